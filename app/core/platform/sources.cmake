@@ -1,0 +1,3 @@
+list(APPEND TM_APP_SOURCES
+    core/platform/AppPaths.cpp core/platform/AppPaths.h
+    core/platform/ChannelCall.cpp core/platform/ChannelCall.h)

@@ -1,0 +1,1 @@
+list(APPEND TM_APP_SOURCES core/prefs/PrefsHelper.cpp core/prefs/PrefsHelper.h)

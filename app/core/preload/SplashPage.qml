@@ -1,0 +1,26 @@
+import QtQuick
+import QtQuick.Controls
+import Telmora
+
+// The page of "/preload": the slogan, and the privacy consent on the first run.
+AppPage {
+    id: page
+
+    // The design-pixel scale is measured here, while the splash page is shown.
+    onWidthChanged: if (width > 0 && height > 0) ScreenAdapter.init(width, height)
+    onHeightChanged: if (width > 0 && height > 0) ScreenAdapter.init(width, height)
+
+    Label {
+        anchors.centerIn: parent
+        text: page.controller ? page.controller.slogan : ""
+        font.pixelSize: 28
+        font.bold: true
+        color: Material.primaryTextColor
+    }
+
+    PrivacyConsentDialog {
+        id: consent
+        controller: page.controller
+        visible: page.controller ? page.controller.consentDialogVisible : false
+    }
+}

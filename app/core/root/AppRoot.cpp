@@ -1,0 +1,160 @@
+#include "app/core/root/AppRoot.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <cstdio>
+
+#include "app/core/logging/AppLog.h"
+#include "app/core/platform/AppPaths.h"
+#include "app/core/platform/ChannelCall.h"
+#include "app/core/prefs/PrefsHelper.h"
+#include "app/core/root/AppRoutes.h"
+#include "app/core/routing/Router.h"
+#include "app/core/state/AppController.h"
+#include "app/session/crypto/AppCrypto.h"
+#include "app/session/crypto/DeviceConfigStore.h"
+#include "plugins/window_manager/window_manager_plugin.h"
+#include "telmora/engine_context.h"
+
+namespace app {
+
+bool isDesktop() {
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS) || defined(Q_OS_LINUX)
+    return true;
+#else
+    return false;
+#endif
+}
+
+AppRoot::AppRoot(telmora::EngineContext& engine) : engine_(engine) {}
+
+AppRoot::~AppRoot() {
+    // The pages go first: they are bound to the router and controllers below.
+    delete rootView_.data();
+}
+
+void AppRoot::start() {
+    if (isDesktop()) {
+        prepareWindow();  // not awaited: it interleaves with initApp
+    }
+    [](AppRoot* self) -> QCoro::Task<> {
+        QPointer<AppRoot> guard(self);
+        co_await self->initApp();
+        if (guard && self->prefs_) {
+            self->buildApp();
+        }
+    }(this);
+}
+
+QCoro::Task<> AppRoot::prepareWindow() {
+    const QString channel = QStringLiteral(kWindowManagerChannel);
+    telmora::Messenger* messenger = engine_.messenger();
+    co_await callChannel(messenger, channel, QStringLiteral("ensureInitialized"));
+    const WindowOptions options;
+    const QVariantMap optionMap{
+        {QStringLiteral("width"), options.width},
+        {QStringLiteral("height"), options.height},
+        {QStringLiteral("center"), options.center},
+        {QStringLiteral("backgroundColor"), options.backgroundArgb},
+        {QStringLiteral("skipTaskbar"), options.skipTaskbar},
+    };
+    const telmora::MethodResult ready =
+        co_await callChannel(messenger, channel, QStringLiteral("waitUntilReadyToShow"), optionMap);
+    if (!ready.ok()) {
+        AppLog::logger().error("window options not applied: {}",
+                               ready.error().code.toStdString());
+        co_return;
+    }
+    co_await callChannel(messenger, channel, QStringLiteral("show"));
+    co_await callChannel(messenger, channel, QStringLiteral("focus"));
+}
+
+QCoro::Task<> AppRoot::initApp() {
+    QString error;
+    const QString settingsPath = engine_.assetsDir().absoluteFilePath(QStringLiteral("../settings.json"));
+    settings_ = AppSettings::load(QDir::cleanPath(settingsPath), &error);
+    if (!settings_) {
+        fail(error);
+        co_return;
+    }
+
+    // The app key pair, from the key container named by the settings.
+    const QString containerPath = QDir(QFileInfo(settingsPath).absolutePath())
+                                      .absoluteFilePath(settings_->keyContainerFile);
+    QFile container(containerPath);
+    if (!container.open(QIODevice::ReadOnly)) {
+        fail(QStringLiteral("cannot read the key container %1: %2")
+                 .arg(containerPath, container.errorString()));
+        co_return;
+    }
+    crypto_ = std::make_unique<AppCrypto>(engine_.messenger());
+    QPointer<AppRoot> guard(this);
+    const bool keysLoaded = co_await crypto_->loadAppKeyPair(
+        QString::fromLatin1(container.readAll()), settings_->keyContainerPassword, &error);
+    if (!guard) {
+        co_return;
+    }
+    if (!keysLoaded) {
+        fail(QStringLiteral("cannot load the app key pair: %1").arg(error));
+        co_return;
+    }
+
+    auto prefs = PrefsHelper::open(appDataDir() + QLatin1Char('/') + PrefsHelper::kFileName, &error);
+    if (!prefs) {
+        fail(error);
+        co_return;
+    }
+    prefs_ = std::move(prefs);
+    deviceConfig_ = std::make_unique<DeviceConfigStore>(*crypto_, *prefs_);
+
+    services_.messenger = engine_.messenger();
+    services_.prefs = prefs_.get();
+    services_.registry = &registry_;
+    services_.notifier = &notifier_;
+    services_.quitApp = [] { QCoreApplication::quit(); };
+    putGlobalControllers();
+}
+
+void AppRoot::putGlobalControllers() {
+    services_.appController =
+        registry_.put(std::make_unique<AppController>(*prefs_, deviceConfig_.get()));
+}
+
+void AppRoot::buildApp() {
+    QQmlEngine* qml = engine_.qmlEngine();
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    qml->addImportPath(QStringLiteral("qrc:/qt/qml"));
+
+    router_ = std::make_unique<Router>(registry_, appRoutes(services_));
+    services_.router = router_.get();
+    services_.appController->attachRouter(router_.get());
+    qml->rootContext()->setContextProperty(QStringLiteral("router"), router_.get());
+    qml->rootContext()->setContextProperty(QStringLiteral("notifier"), &notifier_);
+
+    QQmlComponent component(qml, QUrl(QStringLiteral("qrc:/qt/qml/Telmora/core/root/RootView.qml")));
+    QObject* object = component.beginCreate(qml->rootContext());
+    auto* rootView = qobject_cast<QQuickItem*>(object);
+    if (!rootView) {
+        delete object;
+        fail(QStringLiteral("cannot build the root view: %1").arg(component.errorString()));
+        return;
+    }
+    rootView->setParentItem(engine_.window()->contentItem());
+    component.completeCreate();
+    rootView_ = rootView;
+    router_->offAllNamed(QStringLiteral("/preload"));
+}
+
+void AppRoot::fail(const QString& reason) {
+    AppLog::logger().error("start-up failed: {}", reason.toStdString());
+    std::fprintf(stderr, "telmora_remote: start-up failed: %s\n", qPrintable(reason));
+    QCoreApplication::exit(1);
+}
+
+}  // namespace app

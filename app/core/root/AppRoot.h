@@ -1,0 +1,69 @@
+// The composition root of the app module: the start-up sequence and everything that lives for
+// the whole run (preferences, key pair, registry with the permanent controllers, router, root view).
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <memory>
+#include <qcoro/qcorotask.h>
+
+#include "app/core/root/AppServices.h"
+#include "app/core/root/Notifier.h"
+#include "app/core/routing/ControllerRegistry.h"
+#include "app/core/settings/AppSettings.h"
+
+namespace telmora {
+class EngineContext;
+}
+
+namespace app {
+
+class AppCrypto;
+class DeviceConfigStore;
+class PrefsHelper;
+class Router;
+
+// Window options applied on desktop platforms before the window is shown.
+struct WindowOptions {
+    int width = 1280;
+    int height = 740;
+    bool center = true;
+    quint32 backgroundArgb = 0x00000000;  // fully transparent
+    bool skipTaskbar = false;
+};
+
+class AppRoot : public QObject {
+    Q_OBJECT
+public:
+    explicit AppRoot(telmora::EngineContext& engine);
+    ~AppRoot() override;
+
+    // Schedules the start-up and returns at once.
+    void start();
+
+    const AppServices& services() const { return services_; }
+
+private:
+    QCoro::Task<> prepareWindow();
+    QCoro::Task<> initApp();
+    void putGlobalControllers();
+    void buildApp();
+    // Start-up cannot go on: log, tell stderr, leave with exit code 1.
+    void fail(const QString& reason);
+
+    telmora::EngineContext& engine_;
+    std::optional<AppSettings> settings_;
+    std::unique_ptr<AppCrypto> crypto_;
+    std::unique_ptr<PrefsHelper> prefs_;
+    std::unique_ptr<DeviceConfigStore> deviceConfig_;
+    ControllerRegistry registry_;
+    Notifier notifier_;
+    std::unique_ptr<Router> router_;
+    QPointer<QQuickItem> rootView_;
+    AppServices services_;
+};
+
+bool isDesktop();
+
+}  // namespace app

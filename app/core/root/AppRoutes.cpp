@@ -1,0 +1,46 @@
+#include "app/core/root/AppRoutes.h"
+
+#include "app/core/preload/PreloadController.h"
+#include "app/pages/home/HomeTabController.h"
+
+namespace app {
+
+namespace {
+
+QUrl page(const char* path) {
+    return QUrl(QStringLiteral("qrc:/qt/qml/Telmora/") + QLatin1String(path));
+}
+
+template <typename T>
+std::function<QObject*(ControllerRegistry&)> lookUp() {
+    return [](ControllerRegistry& registry) -> QObject* { return registry.find<T>(); };
+}
+
+}  // namespace
+
+std::vector<RouteDefinition> appRoutes(AppServices& services) {
+    // Screens that belong to features not built yet get their routes when they are.
+    std::vector<RouteDefinition> routes;
+    routes.push_back({
+        QStringLiteral("/preload"), page("core/preload/SplashPage.qml"), {}, nullptr,
+        [&services](ControllerRegistry& registry, ControllerRegistry::Scope scope, const QVariantMap&) {
+            registry.lazyPut<PreloadController>(
+                [&services, &registry] {
+                    return std::make_unique<PreloadController>(registry.find<AppController>(),
+                                                               *services.prefs, *services.router,
+                                                               services.quitApp);
+                },
+                scope);
+        },
+        lookUp<PreloadController>()});
+    routes.push_back({
+        QStringLiteral("/home"), page("pages/home/HomePage.qml"), {}, nullptr,
+        [](ControllerRegistry& registry, ControllerRegistry::Scope scope, const QVariantMap&) {
+            registry.lazyPut<HomeTabController>([] { return std::make_unique<HomeTabController>(); },
+                                                scope);
+        },
+        lookUp<HomeTabController>()});
+    return routes;
+}
+
+}  // namespace app

@@ -1,0 +1,13 @@
+// The route table: every screen of the app by name.
+#pragma once
+
+#include <vector>
+
+#include "app/core/root/AppServices.h"
+#include "app/core/routing/RouteDefinition.h"
+
+namespace app {
+
+std::vector<RouteDefinition> appRoutes(AppServices& services);
+
+}  // namespace app

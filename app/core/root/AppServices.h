@@ -1,0 +1,29 @@
+// The services that screens and controllers reach, owned by the app root for the whole run.
+#pragma once
+
+#include <functional>
+
+namespace telmora {
+class Messenger;
+}
+
+namespace app {
+
+class AppController;
+class ControllerRegistry;
+class Notifier;
+class PrefsHelper;
+class Router;
+
+struct AppServices {
+    telmora::Messenger* messenger = nullptr;
+    PrefsHelper* prefs = nullptr;
+    ControllerRegistry* registry = nullptr;
+    Notifier* notifier = nullptr;
+    Router* router = nullptr;
+    AppController* appController = nullptr;
+    // Closes the app (the platform's request to pop the last route).
+    std::function<void()> quitApp;
+};
+
+}  // namespace app

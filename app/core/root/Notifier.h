@@ -1,0 +1,26 @@
+// Messages to the user above every page: toasts, notices (snack bars, 3 s at the top) and the
+// loading overlay. The root view shows what this object asks for.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+namespace app {
+
+class Notifier : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    void showToast(const QString& text) { emit toastRequested(text); }
+    void showSnack(const QString& title, const QString& text) { emit snackRequested(title, text); }
+    void showLoading() { emit loadingChanged(true); }
+    void dismissLoading() { emit loadingChanged(false); }
+
+signals:
+    void toastRequested(const QString& text);
+    void snackRequested(const QString& title, const QString& text);
+    void loadingChanged(bool visible);
+};
+
+}  // namespace app

@@ -1,0 +1,73 @@
+// The app's state across all screens: sign-in state and user, this device's record, the device
+// permission flags and the flags read from the preferences at start. Permanent for the run.
+#pragma once
+
+#include <QPointer>
+#include <QVariantMap>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+#include "app/core/prefs/PrefsHelper.h"
+#include "app/core/routing/Controller.h"
+
+namespace app {
+
+class DeviceConfigStore;
+class Router;
+
+class AppController : public Controller {
+    Q_OBJECT
+    Q_PROPERTY(bool loggedIn READ loggedIn NOTIFY loggedInChanged)
+    Q_PROPERTY(QVariantMap loginUser READ loginUserMap NOTIFY refreshed)
+    Q_PROPERTY(QVariantMap thisDevice READ thisDeviceMap NOTIFY thisDeviceChanged)
+public:
+    AppController(PrefsHelper& prefs, DeviceConfigStore* deviceConfig, QObject* parent = nullptr);
+
+    // The navigation that logout uses; set once the root view has its router.
+    void attachRouter(Router* router) { router_ = router; }
+
+    // Start: the stored user, then the cleanup of old log files (not waited for).
+    void onStart() override;
+
+    bool loggedIn() const { return loggedIn_; }
+    const Json& loginUser() const { return loginUser_; }
+    const Json& thisDevice() const { return thisDevice_; }
+    const std::optional<Json>& devicePermission() const { return devicePermission_; }
+    const QString& upgradeDialogDate() const { return upgradeDialogDate_; }
+    bool showStartWarning() const { return showStartWarning_; }
+    std::optional<bool> showPrivacyDialog() const { return showPrivacyDialog_; }
+
+    // Reads "login_data": when stored it becomes the user; "appToken" in it signs the user in.
+    void loadLoginUser();
+    void setLoggedIn();
+    void setNickname(const QString& nickName);
+    // Forgets the stored login, signs out and leaves only "/home" on the stack.
+    void logout();
+    // Reads "showPrivacyDialog": only the text "false" means the consent was given.
+    bool loadPrivacyFlag();
+    void setThisDevice(Json device);
+    // Puts a new connection password into this device's record and stores the record.
+    QCoro::Task<> updateConnPwd(QString newPwd);
+
+    QVariantMap loginUserMap() const;
+    QVariantMap thisDeviceMap() const;
+
+signals:
+    void loggedInChanged();
+    void thisDeviceChanged();
+
+private:
+    PrefsHelper& prefs_;
+    DeviceConfigStore* deviceConfig_;
+    QPointer<Router> router_;
+
+    Json loginUser_ = Json{{"unregistered", true}};
+    bool loggedIn_ = false;
+    Json thisDevice_ = Json::object();
+    std::optional<Json> devicePermission_;
+    QString upgradeDialogDate_ = QStringLiteral("0000-00-00");
+    bool showStartWarning_ = true;
+    std::optional<bool> showPrivacyDialog_;
+};
+
+}  // namespace app

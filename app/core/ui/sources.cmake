@@ -1,0 +1,11 @@
+list(APPEND TM_APP_SOURCES
+    core/ui/DeviceIdFormat.cpp core/ui/DeviceIdFormat.h
+    core/ui/DeviceIdTextController.cpp core/ui/DeviceIdTextController.h
+    core/ui/ScreenAdapter.cpp core/ui/ScreenAdapter.h)
+list(APPEND TM_APP_QML
+    core/ui/AppBar.qml
+    core/ui/DeviceIdField.qml
+    core/ui/PrimaryButton.qml)
+list(APPEND TM_APP_RESOURCES core/ui/icons/back.svg)
+# The generated QML type registrations include the headers of QML_ELEMENT classes by file name only.
+include_directories(${CMAKE_CURRENT_LIST_DIR})

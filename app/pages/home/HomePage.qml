@@ -1,0 +1,77 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Telmora
+
+// The main screen: four tabs, switched by a navigation rail on wide windows (640 or more logical
+// pixels) and by a bottom bar otherwise. The user cannot swipe between the tabs.
+AppPage {
+    id: page
+    objectName: "homePage"
+
+    readonly property bool wide: width >= 640
+    readonly property var tabs: ["连接", "本机", "设备", "我的"]
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Rectangle {
+            objectName: "navigationRail"
+            visible: page.wide
+            Layout.fillHeight: true
+            Layout.preferredWidth: 88
+            color: Qt.rgba(1, 1, 1, 0.7)
+
+            Column {
+                anchors.top: parent.top
+                anchors.topMargin: 16
+                width: parent.width
+                spacing: 8
+                Repeater {
+                    model: page.tabs
+                    delegate: ItemDelegate {
+                        required property int index
+                        required property string modelData
+                        width: parent.width
+                        text: modelData
+                        highlighted: page.controller && page.controller.currentIndex === index
+                        onClicked: page.controller.switchHomeTab(index)
+                    }
+                }
+            }
+        }
+        Rectangle {
+            visible: page.wide
+            Layout.fillHeight: true
+            Layout.preferredWidth: 1
+            color: "#1F000000"
+        }
+        StackLayout {
+            objectName: "tabPages"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            currentIndex: page.controller ? page.controller.currentIndex : 0
+            Repeater {
+                model: page.tabs
+                delegate: Item {}
+            }
+        }
+    }
+
+    footer: TabBar {
+        objectName: "bottomBar"
+        visible: !page.wide
+        currentIndex: page.controller ? page.controller.currentIndex : 0
+        Repeater {
+            model: page.tabs
+            delegate: TabButton {
+                required property int index
+                required property string modelData
+                text: modelData
+                onClicked: page.controller.switchHomeTab(index)
+            }
+        }
+    }
+}

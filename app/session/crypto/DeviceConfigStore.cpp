@@ -1,0 +1,58 @@
+#include "app/session/crypto/DeviceConfigStore.h"
+
+#include "app/core/logging/AppLog.h"
+#include "app/session/crypto/AppCrypto.h"
+
+namespace app {
+
+DeviceConfigStore::DeviceConfigStore(AppCrypto& crypto, PrefsHelper& prefs)
+    : crypto_(crypto), prefs_(prefs) {}
+
+QCoro::Task<bool> DeviceConfigStore::saveDeviceConfig(Json config) {
+    if (!config.is_object()) {
+        AppLog::logger().error("device config: not saved, the value is not a map");
+        co_return false;
+    }
+    std::string text;
+    try {
+        text = config.dump();
+    } catch (const Json::exception& exception) {
+        // Texts that are not valid UTF-8 cannot be written as JSON.
+        AppLog::logger().error("device config: not saved, cannot encode it: {}", exception.what());
+        co_return false;
+    }
+    QString reason;
+    const std::optional<QString> cipherText =
+        co_await crypto_.encrypt(QString::fromStdString(text), &reason);
+    if (!cipherText) {
+        AppLog::logger().error("device config: not saved, encryption failed: {}",
+                               reason.toStdString());
+        co_return false;
+    }
+    // The preferences log their own write failures.
+    co_return prefs_.setString(prefs_keys::kDeviceConfig, cipherText->toStdString());
+}
+
+QCoro::Task<std::optional<Json>> DeviceConfigStore::loadDeviceConfig() {
+    const std::optional<std::string> cipherText = prefs_.getString(prefs_keys::kDeviceConfig);
+    if (!cipherText) {
+        co_return std::nullopt;
+    }
+    QString reason;
+    const std::optional<QString> text =
+        co_await crypto_.decrypt(QString::fromStdString(*cipherText), &reason);
+    if (!text) {
+        AppLog::logger().error("device config: the stored value does not decrypt: {}",
+                               reason.toStdString());
+        co_return std::nullopt;
+    }
+    const std::string json = text->toStdString();
+    Json config = Json::parse(json, nullptr, false);
+    if (!config.is_object()) {
+        AppLog::logger().error("device config: the stored value is not a JSON map");
+        co_return std::nullopt;
+    }
+    co_return config;
+}
+
+}  // namespace app

@@ -1,0 +1,19 @@
+#include "runner/linux/plugin_registration.h"
+
+#include "plugins/rsa/rsa_plugin.h"
+#include "plugins/screen_info/screen_info_plugin.h"
+#include "plugins/window_manager/window_manager_plugin.h"
+
+namespace runner {
+
+void registerNativePlugins(TmEngineRef engine) {
+    // Order: RSA operations, file selection, real-time media, permission requests,
+    // screen information, URL launching, window management.
+    RsaPluginRegisterWithRegistrar(TmEngineGetPluginRegistrarForPlugin(engine, kRsaPluginName));
+    ScreenInfoPluginRegisterWithRegistrar(
+        TmEngineGetPluginRegistrarForPlugin(engine, kScreenInfoPluginName));
+    WindowManagerPluginRegisterWithRegistrar(
+        TmEngineGetPluginRegistrarForPlugin(engine, kWindowManagerPluginName));
+}
+
+}  // namespace runner
