@@ -138,4 +138,6 @@ void TmEngineSetNextFrameCallback(TmEngineRef engine, TmVoidCallback callback, v
 
 int TmEngineRunLoop(void) { return QCoreApplication::instance() ? QGuiApplication::exec() : 1; }
 
+void TmEngineShutdown(void) { g_application.reset(); }
+
 }  // extern "C"

@@ -23,8 +23,9 @@ std::optional<std::string> textArgument(const telmora::MethodCall& call, const c
 }
 
 void answerMissing(const telmora::Reply& reply, const char* key) {
-    reply.error(kErrorCode, QStringLiteral("the text argument \"%1\" is missing")
-                                .arg(QString::fromLatin1(key)));
+    reply.error(
+        kErrorCode,
+        QStringLiteral("the text argument \"%1\" is missing").arg(QString::fromLatin1(key)));
 }
 
 void answerFailure(const telmora::Reply& reply, const std::string& reason) {

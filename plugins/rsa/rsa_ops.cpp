@@ -72,14 +72,16 @@ const unsigned char* bytesOf(std::string_view text) {
     return reinterpret_cast<const unsigned char*>(text.empty() ? "" : text.data());
 }
 
-unsigned char* bytesOf(std::string& buffer) { return reinterpret_cast<unsigned char*>(buffer.data()); }
+unsigned char* bytesOf(std::string& buffer) {
+    return reinterpret_cast<unsigned char*>(buffer.data());
+}
 
 // Reads a PEM key of the given selection. Encrypted PEM keys are refused: no pass phrase is
 // asked for.
 Result<PkeyPtr> readKey(std::string_view pem, int selection, std::string_view what) {
     EVP_PKEY* key = nullptr;
-    DecoderCtxPtr decoder(OSSL_DECODER_CTX_new_for_pkey(&key, "PEM", nullptr, "RSA", selection,
-                                                        nullptr, nullptr));
+    DecoderCtxPtr decoder(
+        OSSL_DECODER_CTX_new_for_pkey(&key, "PEM", nullptr, "RSA", selection, nullptr, nullptr));
     if (!decoder) {
         return Result<PkeyPtr>::failure(describeFailure("cannot prepare the key decoder"));
     }
@@ -385,9 +387,9 @@ Result<std::string> decryptOaep(std::string_view cipherBase64, std::string_view 
         std::size_t length = chunk.size();
         if (EVP_PKEY_decrypt(context.get(), bytesOf(chunk), &length,
                              bytesOf(*cipher) + block * keyBytes, keyBytes) != 1) {
-            return Result<std::string>::failure(describeFailure(
-                "block " + std::to_string(block + 1) + " of " + std::to_string(blockCount) +
-                " does not decrypt"));
+            return Result<std::string>::failure(
+                describeFailure("block " + std::to_string(block + 1) + " of " +
+                                std::to_string(blockCount) + " does not decrypt"));
         }
         text.append(chunk.data(), length);
     }

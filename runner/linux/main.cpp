@@ -26,5 +26,6 @@ int main(int argc, char** argv) {
         }
     }
     TmEngineProjectDestroy(project);
+    TmEngineShutdown();
     return exitCode;
 }

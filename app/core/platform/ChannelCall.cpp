@@ -36,8 +36,10 @@ struct ChannelAnswer {
 
 QCoro::Task<telmora::MethodResult> callChannel(telmora::Messenger* messenger, QString channel, QString method,
                                           QVariant arguments) {
-    co_return co_await ChannelAnswer{messenger, std::move(channel), std::move(method),
-                                     std::move(arguments), std::nullopt};
+    // A named awaiter: GCC 12 destroys a temporary awaiter twice across the suspension.
+    ChannelAnswer answer{messenger, std::move(channel), std::move(method), std::move(arguments),
+                         std::nullopt};
+    co_return co_await answer;
 }
 
 }  // namespace app

@@ -28,6 +28,7 @@ void PreloadController::decide() {
     }
     consentDialogVisible_ = true;
     emit consentDialogVisibleChanged();
+    AppLog::logger().info("privacy consent dialog shown");
 }
 
 void PreloadController::acceptConsent() {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import Telmora
 
 // The page of "/preload": the slogan, and the privacy consent on the first run.

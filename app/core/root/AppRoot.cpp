@@ -24,6 +24,11 @@
 
 namespace app {
 
+namespace {
+// The aqua-blue of the app's colour scheme.
+constexpr const char* kAccentColor = "#00A5B5";
+}  // namespace
+
 bool isDesktop() {
 #if defined(Q_OS_WIN) || defined(Q_OS_MACOS) || defined(Q_OS_LINUX)
     return true;
@@ -128,7 +133,12 @@ void AppRoot::putGlobalControllers() {
 
 void AppRoot::buildApp() {
     QQmlEngine* qml = engine_.qmlEngine();
+    // The theme reaches popups and dialogs too, which live in the window's overlay, not under
+    // the root view: set it as the style's defaults before any control is made.
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    qputenv("QT_QUICK_CONTROLS_MATERIAL_THEME", "Light");
+    qputenv("QT_QUICK_CONTROLS_MATERIAL_ACCENT", kAccentColor);
+    qputenv("QT_QUICK_CONTROLS_MATERIAL_PRIMARY", kAccentColor);
     qml->addImportPath(QStringLiteral("qrc:/qt/qml"));
 
     router_ = std::make_unique<Router>(registry_, appRoutes(services_));

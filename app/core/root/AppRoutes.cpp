@@ -1,6 +1,7 @@
 #include "app/core/root/AppRoutes.h"
 
 #include "app/core/preload/PreloadController.h"
+#include "app/core/state/AppController.h"
 #include "app/pages/home/HomeTabController.h"
 
 namespace app {

@@ -10,10 +10,6 @@ Item {
 
     readonly property string title: "Telmora远程控制"
 
-    Material.theme: Material.Light
-    Material.accent: "#00A5B5"
-    Material.primary: "#00A5B5"
-
     Rectangle {
         anchors.fill: parent
         color: "#F4F8F9"

@@ -9,11 +9,11 @@
 
 #include "app/core/prefs/PrefsHelper.h"
 #include "app/core/routing/Controller.h"
+#include "app/core/routing/Router.h"
 
 namespace app {
 
 class DeviceConfigStore;
-class Router;
 
 class AppController : public Controller {
     Q_OBJECT

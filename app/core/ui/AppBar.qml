@@ -2,7 +2,6 @@
 // "back" means by handling backRequested().
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Telmora
 

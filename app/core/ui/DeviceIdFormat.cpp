@@ -8,25 +8,27 @@ namespace {
 
 constexpr qsizetype kGroupSize = 3;
 
-bool isDecimalDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isDecimalDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
 
 bool isHexDigit(QChar c) {
     return isDecimalDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
 }
 
-bool allOf(QStringView text, bool (*predicate)(QChar)) {
+bool nonEmptyAndAll(QStringView text, bool (*predicate)(QChar)) {
     return !text.isEmpty() && std::all_of(text.begin(), text.end(), predicate);
 }
 
 // Decimal digits with an optional leading sign, or "0x" and hex digits.
 bool readsAsInteger(QStringView text) {
     if (text.startsWith(u"0x")) {
-        return allOf(text.mid(2), isHexDigit);
+        return nonEmptyAndAll(text.mid(2), isHexDigit);
     }
     if (text.startsWith(u'+') || text.startsWith(u'-')) {
         text = text.mid(1);
     }
-    return allOf(text, isDecimalDigit);
+    return nonEmptyAndAll(text, isDecimalDigit);
 }
 
 }  // namespace

@@ -6,7 +6,9 @@ namespace app {
 
 namespace {
 
-QString withoutBlanks(QString text) { return text.remove(u' '); }
+QString withoutBlanks(QString text) {
+    return text.remove(u' ');
+}
 
 }  // namespace
 
@@ -24,7 +26,9 @@ void DeviceIdTextController::setText(const QString& text) {
     }
 }
 
-QString DeviceIdTextController::deviceId() const { return withoutBlanks(m_text); }
+QString DeviceIdTextController::deviceId() const {
+    return withoutBlanks(m_text);
+}
 
 QVariantMap DeviceIdTextController::format(const QString& oldText, const QString& newText,
                                            int cursorPosition) {

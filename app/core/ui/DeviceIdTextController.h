@@ -2,10 +2,10 @@
 // offers the ID itself, without the blanks the grouping adds.
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
-#include <QtQml/qqmlregistration.h>
 
 namespace app {
 

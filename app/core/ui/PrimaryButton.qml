@@ -25,8 +25,9 @@ Button {
     text: label
 
     onClicked: {
+        // tapAction holds whatever the page passed; hasAction has checked it is a function.
         if (root.hasAction)
-            root.tapAction()
+            root.tapAction() // qmllint disable type
     }
 
     contentItem: Text {

@@ -11,7 +11,7 @@ ScreenAdapter::ScreenAdapter(QObject* parent) : QObject(parent) {}
 void ScreenAdapter::init(qreal logicalWidth, qreal logicalHeight) {
     if (!(logicalWidth > 0) || !(logicalHeight > 0)) {
         AppLog::logger().warn("ScreenAdapter: ignoring a view size of {} x {}", logicalWidth,
-                               logicalHeight);
+                              logicalHeight);
         return;
     }
     const qreal widthScale = logicalWidth / kDesignWidth;

@@ -3,8 +3,8 @@
 // finds then hold for the whole run, so a later resize does not reflow the screens.
 #pragma once
 
-#include <QObject>
 #include <QtQml/qqmlregistration.h>
+#include <QObject>
 
 namespace app {
 

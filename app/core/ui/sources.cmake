@@ -7,5 +7,3 @@ list(APPEND TM_APP_QML
     core/ui/DeviceIdField.qml
     core/ui/PrimaryButton.qml)
 list(APPEND TM_APP_RESOURCES core/ui/icons/back.svg)
-# The generated QML type registrations include the headers of QML_ELEMENT classes by file name only.
-include_directories(${CMAKE_CURRENT_LIST_DIR})

@@ -6,18 +6,21 @@
 #include "app/core/platform/ChannelCall.h"
 #include "plugins/rsa/rsa_plugin.h"
 
+// The argument maps are built in statements of their own: GCC 12 cannot compile a braced
+// initializer list inside a co_await expression ("array used as initializer").
+
 namespace app {
 
 namespace {
-
-const QString kChannel = QStringLiteral(kRsaChannel);
 
 QString describe(const telmora::MethodResult& result) {
     const auto& error = result.error();
     return error.message.isEmpty() ? error.code : error.code + QStringLiteral(": ") + error.message;
 }
 
-QString noKeyPair() { return QStringLiteral("no app key pair is loaded"); }
+QString noKeyPairReason() {
+    return QStringLiteral("no app key pair is loaded");
+}
 
 // Hands the reason to the caller, or logs it when the caller did not ask for it.
 void report(const char* operation, const QString& reason, QString* error) {
@@ -34,10 +37,12 @@ AppCrypto::AppCrypto(telmora::Messenger* messenger) : messenger_(messenger) {}
 
 QCoro::Task<bool> AppCrypto::loadAppKeyPair(QString containerBase64, QString password,
                                             QString* error) {
-    const telmora::MethodResult result = co_await callChannel(
-        messenger_, kChannel, QStringLiteral("importPkcs12"),
-        QVariantMap{{QStringLiteral("container"), containerBase64},
-                    {QStringLiteral("password"), password}});
+    const QString channel = QStringLiteral(kRsaChannel);
+    const QString method = QStringLiteral("importPkcs12");
+    const QVariant arguments = QVariantMap{{QStringLiteral("container"), containerBase64},
+                                           {QStringLiteral("password"), password}};
+    const telmora::MethodResult result =
+        co_await callChannel(messenger_, channel, method, arguments);
     QString reason;
     if (!result.ok()) {
         reason = describe(result);
@@ -58,15 +63,13 @@ QCoro::Task<bool> AppCrypto::loadAppKeyPair(QString containerBase64, QString pas
 }
 
 QCoro::Task<std::optional<QString>> AppCrypto::signText(QString text) {
-    QString reason;
+    QString reason = noKeyPairReason();
     std::optional<QString> signature;
-    if (!keyPair_) {
-        reason = noKeyPair();
-    } else {
-        signature = co_await callForText(
-            QStringLiteral("signPss"),
-            {{QStringLiteral("text"), text}, {QStringLiteral("privateKey"), keyPair_->privateKey}},
-            &reason);
+    if (keyPair_) {
+        const QString method = QStringLiteral("signPss");
+        const QVariant arguments = QVariantMap{
+            {QStringLiteral("text"), text}, {QStringLiteral("privateKey"), keyPair_->privateKey}};
+        signature = co_await callForText(method, arguments, &reason);
     }
     if (!signature) {
         report("signing", reason, nullptr);
@@ -75,15 +78,13 @@ QCoro::Task<std::optional<QString>> AppCrypto::signText(QString text) {
 }
 
 QCoro::Task<std::optional<QString>> AppCrypto::encrypt(QString text, QString* error) {
-    QString reason;
+    QString reason = noKeyPairReason();
     std::optional<QString> cipherText;
-    if (!keyPair_) {
-        reason = noKeyPair();
-    } else {
-        cipherText = co_await callForText(
-            QStringLiteral("encryptOaep"),
-            {{QStringLiteral("text"), text}, {QStringLiteral("publicKey"), keyPair_->publicKey}},
-            &reason);
+    if (keyPair_) {
+        const QString method = QStringLiteral("encryptOaep");
+        const QVariant arguments = QVariantMap{{QStringLiteral("text"), text},
+                                               {QStringLiteral("publicKey"), keyPair_->publicKey}};
+        cipherText = co_await callForText(method, arguments, &reason);
     }
     if (!cipherText) {
         report("encryption", reason, error);
@@ -92,15 +93,14 @@ QCoro::Task<std::optional<QString>> AppCrypto::encrypt(QString text, QString* er
 }
 
 QCoro::Task<std::optional<QString>> AppCrypto::decrypt(QString cipherText, QString* error) {
-    QString reason;
+    QString reason = noKeyPairReason();
     std::optional<QString> text;
-    if (!keyPair_) {
-        reason = noKeyPair();
-    } else {
-        text = co_await callForText(QStringLiteral("decryptOaep"),
-                                    {{QStringLiteral("cipher"), cipherText},
-                                     {QStringLiteral("privateKey"), keyPair_->privateKey}},
-                                    &reason);
+    if (keyPair_) {
+        const QString method = QStringLiteral("decryptOaep");
+        const QVariant arguments =
+            QVariantMap{{QStringLiteral("cipher"), cipherText},
+                        {QStringLiteral("privateKey"), keyPair_->privateKey}};
+        text = co_await callForText(method, arguments, &reason);
     }
     if (!text) {
         report("decryption", reason, error);
@@ -108,10 +108,11 @@ QCoro::Task<std::optional<QString>> AppCrypto::decrypt(QString cipherText, QStri
     co_return text;
 }
 
-QCoro::Task<std::optional<QString>> AppCrypto::callForText(QString method, QVariantMap arguments,
+QCoro::Task<std::optional<QString>> AppCrypto::callForText(QString method, QVariant arguments,
                                                            QString* error) {
+    const QString channel = QStringLiteral(kRsaChannel);
     const telmora::MethodResult result =
-        co_await callChannel(messenger_, kChannel, std::move(method), std::move(arguments));
+        co_await callChannel(messenger_, channel, method, arguments);
     if (!result.ok()) {
         *error = describe(result);
         co_return std::nullopt;

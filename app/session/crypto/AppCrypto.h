@@ -3,10 +3,10 @@
 // lives for the whole run.
 #pragma once
 
-#include <QString>
-#include <QVariantMap>
-#include <optional>
 #include <qcoro/qcorotask.h>
+#include <QString>
+#include <QVariant>
+#include <optional>
 
 #include "app/session/crypto/AppKeyPair.h"
 
@@ -39,7 +39,7 @@ public:
 
 private:
     // One text-valued RSA channel call with the given key; nothing with the reason in *error.
-    QCoro::Task<std::optional<QString>> callForText(QString method, QVariantMap arguments,
+    QCoro::Task<std::optional<QString>> callForText(QString method, QVariant arguments,
                                                     QString* error);
 
     telmora::Messenger* messenger_;

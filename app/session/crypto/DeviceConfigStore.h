@@ -2,8 +2,8 @@
 // "device_config", encrypted with the app's public key because it holds the connection password.
 #pragma once
 
-#include <optional>
 #include <qcoro/qcorotask.h>
+#include <optional>
 
 #include "app/core/prefs/PrefsHelper.h"
 

@@ -62,6 +62,10 @@ void TmEngineSetNextFrameCallback(TmEngineRef engine, TmVoidCallback callback, v
 // Runs the event loop until the view is closed or the app asks to exit; returns the exit code.
 int TmEngineRunLoop(void);
 
+// Ends the UI application made by TmEngineInitialize. Call last, after every view controller is
+// destroyed; the process must not use the engine afterwards.
+void TmEngineShutdown(void);
+
 #ifdef __cplusplus
 }
 #endif

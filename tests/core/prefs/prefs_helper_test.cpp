@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 
 #include "app/core/prefs/PrefsHelper.h"
 
@@ -10,6 +11,12 @@ namespace {
 
 using app::Json;
 using app::PrefsHelper;
+
+mode_t modeOf(const QString& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.toLocal8Bit().constData(), &info), 0) << path.toStdString();
+    return info.st_mode & 0777;
+}
 
 class PrefsTest : public ::testing::Test {
 protected:
@@ -67,11 +74,8 @@ TEST_F(PrefsTest, AbsentAndRemovedKeysReadAsNothing) {
 TEST_F(PrefsTest, FileAndFolderAreOwnerOnly) {
     auto prefs = open();
     prefs->setJson(app::prefs_keys::kLoginData, Json{{"appToken", "secret"}});
-    EXPECT_EQ(QFileInfo(path()).permissions() & 0x0FFF,
-              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
-                  QFileDevice::WriteUser);
-    const auto folder = QFileInfo(QFileInfo(path()).absolutePath()).permissions();
-    EXPECT_FALSE(folder & (QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    EXPECT_EQ(modeOf(path()), 0600);
+    EXPECT_EQ(modeOf(QFileInfo(path()).absolutePath()), 0700);
 }
 
 TEST_F(PrefsTest, UnreadableValuesReadAsAbsent) {

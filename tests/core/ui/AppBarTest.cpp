@@ -53,7 +53,9 @@ TEST_F(AppBarTest, TappingBackAsksToGoBack) {
 }
 
 TEST_F(AppBarTest, TitleUsesTheScaledFontSize) {
-    screenAdapter()->init(375, 2668);  // text scale 0.5
+    app::ScreenAdapter* adapter = screenAdapter();
+    ASSERT_NE(adapter, nullptr);
+    adapter->init(375, 2668);  // text scale 0.5
     ASSERT_NE(load(sceneWithBar(true)), nullptr);
     QQuickItem* title = item("titleLabel");
     ASSERT_NE(title, nullptr);

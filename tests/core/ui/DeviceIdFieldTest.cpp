@@ -46,16 +46,16 @@ protected:
 };
 
 TEST_F(DeviceIdFieldTest, TypedDigitsAreGroupedAsTheyComeIn) {
-    type(("1234"));
+    type("1234");
     EXPECT_EQ(text(), QStringLiteral("1 234"));
-    type(("567"));
+    type("567");
     EXPECT_EQ(text(), QStringLiteral("1 234 567"));
     EXPECT_EQ(cursor(), 9);
     EXPECT_EQ(deviceId(), QStringLiteral("1234567"));
 }
 
 TEST_F(DeviceIdFieldTest, EditingInsideKeepsTheCursorBeforeTheSameCharacters) {
-    type(("123456789"));
+    type("123456789");
     ASSERT_EQ(text(), QStringLiteral("123 456 789"));
     field->setProperty("cursorPosition", 5);  // right after the 4
     QTest::keyClick(window.get(), Qt::Key_0);

@@ -42,8 +42,8 @@ TEST_F(DeviceIdTextControllerTest, SettingTheSameTextNotifiesNothing) {
 
 TEST_F(DeviceIdTextControllerTest, FormatGroupsTakesTheTextAndPlacesTheCursor) {
     // A 0 typed right after the 4 of "123 456 789".
-    const QVariantMap result = controller.format(QStringLiteral("123 456 789"),
-                                                 QStringLiteral("123 4056 789"), 6);
+    const QVariantMap result =
+        controller.format(QStringLiteral("123 456 789"), QStringLiteral("123 4056 789"), 6);
     EXPECT_EQ(result.value(QStringLiteral("text")).toString(), QStringLiteral("1 234 056 789"));
     EXPECT_EQ(result.value(QStringLiteral("cursor")).toInt(), 7);
     EXPECT_EQ(controller.text(), QStringLiteral("1 234 056 789"));

@@ -41,7 +41,10 @@ protected:
         clickedSpy = std::make_unique<QSignalSpy>(button, SIGNAL(clicked()));
     }
     QColor backgroundColour() const {
-        return button->property("background").value<QQuickItem*>()->property("color").value<QColor>();
+        return button->property("background")
+            .value<QQuickItem*>()
+            ->property("color")
+            .value<QColor>();
     }
     QQuickItem* labelItem() const { return button->property("contentItem").value<QQuickItem*>(); }
     int runs() const { return window->property("runs").toInt(); }
@@ -95,7 +98,9 @@ TEST_F(PrimaryButtonTest, LabelKeepsItsColourInEveryState) {
 
 TEST_F(PrimaryButtonTest, SizeRadiusAndFontFollowTheDesignUnits) {
     // Width doubled, height halved: each length shows which scale it took.
-    screenAdapter()->init(1500, 667);
+    app::ScreenAdapter* adapter = screenAdapter();
+    ASSERT_NE(adapter, nullptr);
+    adapter->init(1500, 667);
     loadScene();
     EXPECT_DOUBLE_EQ(button->width(), 1260);
     EXPECT_DOUBLE_EQ(button->height(), 49);

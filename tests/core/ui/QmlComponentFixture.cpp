@@ -61,8 +61,19 @@ void QmlComponentFixture::click(QQuickItem* target) {
 }
 
 app::ScreenAdapter* QmlComponentFixture::screenAdapter() {
-    const int typeId = qmlTypeId("Telmora", 1, 0, "ScreenAdapter");
-    return engine.singletonInstance<app::ScreenAdapter*>(typeId);
+    // The module's types are registered when a scene first imports it, so the singleton is
+    // fetched through such a scene rather than by type id.
+    QQmlComponent component(&engine);
+    component.setData(
+        "import QtQml\nimport Telmora\nQtObject { readonly property QtObject adapter: "
+        "ScreenAdapter }\n",
+        QUrl(QStringLiteral("qrc:/tests/core/ui/AdapterLookup.qml")));
+    const std::unique_ptr<QObject> lookup(component.create());
+    if (!lookup) {
+        ADD_FAILURE() << component.errorString().toStdString();
+        return nullptr;
+    }
+    return qobject_cast<app::ScreenAdapter*>(lookup->property("adapter").value<QObject*>());
 }
 
 QString QmlComponentFixture::warningText() const {

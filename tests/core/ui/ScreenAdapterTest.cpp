@@ -27,7 +27,9 @@ struct ViewCase {
     qreal textScale;
 };
 
-void PrintTo(const ViewCase& c, std::ostream* os) { *os << c.width << " x " << c.height; }
+void PrintTo(const ViewCase& c, std::ostream* os) {
+    *os << c.width << 'x' << c.height;
+}
 
 class ScreenAdapterInitTest : public ::testing::TestWithParam<ViewCase> {};
 

@@ -1,0 +1,122 @@
+#include "tests/e2e/support/app_instance.h"
+
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include "tests/e2e/support/virtual_display.h"
+
+namespace e2e {
+
+AppInstance::AppInstance(QString display) : display_(std::move(display)) {
+    process_.setProcessChannelMode(QProcess::MergedChannels);
+}
+
+AppInstance::~AppInstance() { stop(); }
+
+bool AppInstance::start(const QStringList& arguments) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString home = home_.path();
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home);
+    env.insert(QStringLiteral("DISPLAY"), display_);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("TELMORA_LOG_LEVEL"), QStringLiteral("debug"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    process_.setProcessEnvironment(env);
+    process_.setWorkingDirectory(workDir_.path());
+    output_.clear();
+    process_.start(QStringLiteral(TM_BUNDLE_DIR "/telmora_remote"), arguments);
+    return process_.waitForStarted(10000);
+}
+
+void AppInstance::collect() { output_ += process_.readAll(); }
+
+QString AppInstance::output() const { return QString::fromUtf8(output_); }
+
+bool AppInstance::waitForOutput(const QString& text, int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    const QByteArray needle = text.toUtf8();
+    while (true) {
+        collect();
+        if (output_.contains(needle)) {
+            return true;
+        }
+        if (deadline.hasExpired() || process_.state() == QProcess::NotRunning) {
+            collect();
+            return output_.contains(needle);
+        }
+        process_.waitForReadyRead(100);
+    }
+}
+
+std::optional<int> AppInstance::waitForExit(int timeoutMs) {
+    if (process_.state() != QProcess::NotRunning && !process_.waitForFinished(timeoutMs)) {
+        return std::nullopt;
+    }
+    collect();
+    return process_.exitCode();
+}
+
+void AppInstance::stop() {
+    if (process_.state() == QProcess::NotRunning) {
+        return;
+    }
+    process_.terminate();
+    if (!process_.waitForFinished(5000)) {
+        process_.kill();
+        process_.waitForFinished(2000);
+    }
+    collect();
+}
+
+QString AppInstance::preferencesPath() const {
+    return home_.path() +
+           QStringLiteral("/.local/share/com.telmora.dorvel/telmora_remote/shared_preferences.json");
+}
+
+std::optional<QString> AppInstance::waitForWindow(int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    // Each test has a display of its own, so the title names the window.
+    while (!deadline.hasExpired()) {
+        if (auto id = xdotool(display_, {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                         QStringLiteral("--name"), QStringLiteral("^telmora_remote$")})) {
+            if (!id->isEmpty()) {
+                return id->split(QLatin1Char('\n')).first();
+            }
+        }
+        QThread::msleep(200);
+    }
+    return std::nullopt;
+}
+
+bool AppInstance::pressKey(const QString& key) {
+    const auto window = waitForWindow();
+    if (!window) {
+        return false;
+    }
+    xdotool(display_, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), *window});
+    return xdotool(display_, {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), key})
+        .has_value();
+}
+
+}  // namespace e2e
+
+namespace e2e {
+
+bool AppInstance::pressKeyUntil(const QString& key, const QString& text, int attempts) {
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        if (process_.state() == QProcess::NotRunning) {
+            return output().contains(text);
+        }
+        pressKey(key);
+        if (waitForOutput(text, 1000)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace e2e

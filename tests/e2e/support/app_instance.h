@@ -1,0 +1,44 @@
+// One installation of the app: its own home folder (HOME, XDG_*), started from the bundle in
+// a working directory elsewhere, with its console output collected for the test to wait on.
+#pragma once
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <optional>
+
+namespace e2e {
+
+class AppInstance {
+public:
+    explicit AppInstance(QString display);
+    ~AppInstance();
+
+    bool start(const QStringList& arguments = {});
+    // Waits until the console output holds the text; false when time is up or the app ended.
+    bool waitForOutput(const QString& text, int timeoutMs = 20000);
+    // Waits for the process to end; its exit code, or nothing when it is still running.
+    std::optional<int> waitForExit(int timeoutMs = 10000);
+    void stop();
+
+    QString output() const;
+    QString homePath() const { return home_.path(); }
+    QString preferencesPath() const;
+    // The X window id of the main window, once it is mapped.
+    std::optional<QString> waitForWindow(int timeoutMs = 20000);
+    // Focuses the main window and types the key (xdotool key names: "Return", "Escape").
+    bool pressKey(const QString& key);
+    // Types the key until the output holds the text or the app ends: a key typed in the moment
+    // the window appears can be lost before the window has taken the focus.
+    bool pressKeyUntil(const QString& key, const QString& text, int attempts = 10);
+
+private:
+    void collect();
+
+    QString display_;
+    QTemporaryDir home_;
+    QTemporaryDir workDir_;
+    QProcess process_;
+    QByteArray output_;
+};
+
+}  // namespace e2e

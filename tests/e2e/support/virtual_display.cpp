@@ -1,0 +1,49 @@
+#include "tests/e2e/support/virtual_display.h"
+
+#include <QDeadlineTimer>
+
+namespace e2e {
+
+VirtualDisplay::VirtualDisplay() {
+    // -displayfd: the server picks a free display and writes its number to the given descriptor.
+    server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                           QStringLiteral("-screen"), QStringLiteral("0"),
+                                           QStringLiteral("1920x1080x24"), QStringLiteral("-nolisten"),
+                                           QStringLiteral("tcp")});
+    if (!server_.waitForStarted(10000)) {
+        return;
+    }
+    QDeadlineTimer deadline(15000);
+    QByteArray out;
+    while (!out.contains('\n') && !deadline.hasExpired()) {
+        server_.waitForReadyRead(200);
+        out += server_.readAllStandardOutput();
+    }
+    bool numeric = false;
+    const int number = out.trimmed().toInt(&numeric);
+    if (numeric) {
+        display_ = QStringLiteral(":%1").arg(number);
+    }
+}
+
+VirtualDisplay::~VirtualDisplay() {
+    server_.terminate();
+    if (!server_.waitForFinished(5000)) {
+        server_.kill();
+        server_.waitForFinished(2000);
+    }
+}
+
+std::optional<QString> xdotool(const QString& display, const QStringList& arguments) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral("xdotool"), arguments);
+    if (!process.waitForFinished(10000) || process.exitCode() != 0) {
+        return std::nullopt;
+    }
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+}  // namespace e2e
