@@ -24,7 +24,9 @@ struct TmViewController_ {
 
 namespace {
 
-QString fromUtf8OrEmpty(const char* text) { return text ? QString::fromUtf8(text) : QString(); }
+QString fromUtf8OrEmpty(const char* text) {
+    return text ? QString::fromUtf8(text) : QString();
+}
 
 std::unique_ptr<QGuiApplication> g_application;  // the process's UI application
 int g_argc = 1;
@@ -67,7 +69,9 @@ void TmEngineProjectSetEntrypointArguments(TmEngineProjectRef project, int argc,
     }
 }
 
-void TmEngineProjectDestroy(TmEngineProjectRef project) { delete project; }
+void TmEngineProjectDestroy(TmEngineProjectRef project) {
+    delete project;
+}
 
 TmViewControllerRef TmViewControllerCreate(int width, int height, TmEngineProjectRef project) {
     QString error;
@@ -76,7 +80,8 @@ TmViewControllerRef TmViewControllerCreate(int width, int height, TmEngineProjec
         controller->window = std::make_unique<QQuickWindow>();
         const qreal ratio = controller->window->devicePixelRatio();
         controller->window->resize(int(width / ratio), int(height / ratio));
-        controller->engine = telmora::Engine::create(project->project, controller->window.get(), &error);
+        controller->engine =
+            telmora::Engine::create(project->project, controller->window.get(), &error);
     } else {
         error = QStringLiteral("no UI application, project or size");
     }
@@ -87,7 +92,9 @@ TmViewControllerRef TmViewControllerCreate(int width, int height, TmEngineProjec
     return controller.release();
 }
 
-void TmViewControllerDestroy(TmViewControllerRef controller) { delete controller; }
+void TmViewControllerDestroy(TmViewControllerRef controller) {
+    delete controller;
+}
 
 TmEngineRef TmViewControllerGetEngine(TmViewControllerRef controller) {
     return reinterpret_cast<TmEngineRef>(controller->engine.get());
@@ -124,11 +131,14 @@ void TmViewShow(TmViewRef view) {
     window->show();
 }
 
-int TmViewIsVisible(TmViewRef view) { return reinterpret_cast<QQuickWindow*>(view)->isVisible(); }
+int TmViewIsVisible(TmViewRef view) {
+    return reinterpret_cast<QQuickWindow*>(view)->isVisible();
+}
 
 TmPluginRegistrarRef TmEngineGetPluginRegistrarForPlugin(TmEngineRef engine,
                                                          const char* plugin_name) {
-    auto* registrar = reinterpret_cast<telmora::Engine*>(engine)->registrar(fromUtf8OrEmpty(plugin_name));
+    auto* registrar =
+        reinterpret_cast<telmora::Engine*>(engine)->registrar(fromUtf8OrEmpty(plugin_name));
     return reinterpret_cast<TmPluginRegistrarRef>(registrar);
 }
 
@@ -136,8 +146,12 @@ void TmEngineSetNextFrameCallback(TmEngineRef engine, TmVoidCallback callback, v
     reinterpret_cast<telmora::Engine*>(engine)->setNextFrameCallback(callback, user_data);
 }
 
-int TmEngineRunLoop(void) { return QCoreApplication::instance() ? QGuiApplication::exec() : 1; }
+int TmEngineRunLoop(void) {
+    return QCoreApplication::instance() ? QGuiApplication::exec() : 1;
+}
 
-void TmEngineShutdown(void) { g_application.reset(); }
+void TmEngineShutdown(void) {
+    g_application.reset();
+}
 
 }  // extern "C"

@@ -45,8 +45,8 @@ std::unique_ptr<Engine> Engine::create(const EngineProject& project, QQuickWindo
 
 Engine::Engine(const EngineProject& project, QQuickWindow* window)
     : window_(window),
-      context_(&messenger_, &qmlEngine_, window,
-               QDir(resolveAgainstProgramDir(project.assetsPath)), project.arguments) {
+      context_(&messenger_, &qmlEngine_, window, QDir(resolveAgainstProgramDir(project.assetsPath)),
+               project.arguments) {
     qmlEngine_.setIncubationController(window->incubationController());
 }
 

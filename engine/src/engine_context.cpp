@@ -14,8 +14,12 @@ EngineContext::EngineContext(Messenger* messenger, QQmlEngine* qmlEngine, QQuick
       assetsDir_(std::move(assetsDir)),
       arguments_(std::move(arguments)) {}
 
-EngineContext* EngineContext::current() { return g_current; }
+EngineContext* EngineContext::current() {
+    return g_current;
+}
 
-void EngineContext::setCurrent(EngineContext* context) { g_current = context; }
+void EngineContext::setCurrent(EngineContext* context) {
+    g_current = context;
+}
 
 }  // namespace telmora

@@ -17,7 +17,9 @@ struct Reply::State {
     }
 };
 
-Reply::Reply(Sink sink) : state_(std::make_shared<State>()) { state_->sink = std::move(sink); }
+Reply::Reply(Sink sink) : state_(std::make_shared<State>()) {
+    state_->sink = std::move(sink);
+}
 
 void Reply::operator()(MethodResult result) const {
     if (state_->answered) {
@@ -37,7 +39,9 @@ void Messenger::setMethodHandler(const QString& channel, MethodHandler handler) 
     }
 }
 
-bool Messenger::hasHandler(const QString& channel) const { return handlers_.contains(channel); }
+bool Messenger::hasHandler(const QString& channel) const {
+    return handlers_.contains(channel);
+}
 
 void Messenger::invokeMethod(const QString& channel, const QString& method,
                              const QVariant& arguments,

@@ -12,12 +12,16 @@ extern "C" Q_DECL_EXPORT void tm_entrypoint_main() {
     qApp->setProperty("fakeApp.arguments", engine->arguments());
     qApp->setProperty("fakeApp.assetsDir", engine->assetsDir().absolutePath());
     engine->messenger()->invokeMethod(
-        QStringLiteral("test/late"), QStringLiteral("ping"), {}, [](const telmora::MethodResult& r) {
-            qApp->setProperty("fakeApp.answer",
-                              r.ok() ? r.value() : QVariant(QStringLiteral("error:") + r.error().code));
+        QStringLiteral("test/late"), QStringLiteral("ping"), {},
+        [](const telmora::MethodResult& r) {
+            qApp->setProperty(
+                "fakeApp.answer",
+                r.ok() ? r.value() : QVariant(QStringLiteral("error:") + r.error().code));
         });
     auto* content = new QQuickItem();
     content->setParentItem(engine->window()->contentItem());
 }
 
-extern "C" Q_DECL_EXPORT void tm_entrypoint_second() { qApp->setProperty("fakeApp.entry", "second"); }
+extern "C" Q_DECL_EXPORT void tm_entrypoint_second() {
+    qApp->setProperty("fakeApp.entry", "second");
+}

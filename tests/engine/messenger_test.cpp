@@ -98,7 +98,8 @@ TEST(Messenger, AReplyDroppedWithoutAnswerAnswersNoReply) {
 TEST(Messenger, AnswerCanComeLater) {
     Messenger messenger;
     std::optional<telmora::Reply> pending;
-    messenger.setMethodHandler("slow", [&](const telmora::MethodCall&, const telmora::Reply& r) { pending = r; });
+    messenger.setMethodHandler(
+        "slow", [&](const telmora::MethodCall&, const telmora::Reply& r) { pending = r; });
     std::optional<MethodResult> answer;
     messenger.invokeMethod("slow", "x", {}, [&](const MethodResult& r) { answer = r; });
     ASSERT_TRUE(tmtest::waitUntil([&] { return pending.has_value(); }));
@@ -110,7 +111,8 @@ TEST(Messenger, AnswerCanComeLater) {
 
 TEST(Messenger, RemovedHandlerNoLongerAnswers) {
     Messenger messenger;
-    messenger.setMethodHandler("gone", [](const telmora::MethodCall&, const telmora::Reply& r) { r.success(); });
+    messenger.setMethodHandler(
+        "gone", [](const telmora::MethodCall&, const telmora::Reply& r) { r.success(); });
     messenger.setMethodHandler("gone", {});
     EXPECT_FALSE(messenger.hasHandler("gone"));
     EXPECT_TRUE(call(messenger, "gone", "x")->isNotImplemented());

@@ -16,8 +16,8 @@ namespace {
 class ViewControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* key : {"fakeApp.arguments", "fakeApp.answer", "fakeApp.entry",
-                                "fakeApp.assetsDir"}) {
+        for (const char* key :
+             {"fakeApp.arguments", "fakeApp.answer", "fakeApp.entry", "fakeApp.assetsDir"}) {
             qApp->setProperty(key, QVariant());
         }
         ASSERT_EQ(TmEngineInitialize("engine_tests"), 0);
@@ -60,9 +60,11 @@ TEST_F(ViewControllerTest, RunsTheEntryPointOnTheLoopWithArgumentsAndPlugins) {
 
     // The entry point has not run yet: a plug-in registered now answers the app's first call.
     EXPECT_FALSE(qApp->property("fakeApp.arguments").isValid());
-    auto* registrar = telmora::registrarFromRef(TmEngineGetPluginRegistrarForPlugin(engine, "Test"));
+    auto* registrar =
+        telmora::registrarFromRef(TmEngineGetPluginRegistrarForPlugin(engine, "Test"));
     registrar->messenger()->setMethodHandler(
-        "test/late", [](const telmora::MethodCall&, const telmora::Reply& r) { r.success("pong"); });
+        "test/late",
+        [](const telmora::MethodCall&, const telmora::Reply& r) { r.success("pong"); });
 
     ASSERT_TRUE(tmtest::waitUntil([] { return qApp->property("fakeApp.answer").isValid(); }));
     EXPECT_EQ(qApp->property("fakeApp.answer").toString(), "pong");

@@ -1,11 +1,11 @@
 // Helpers to drive asynchronous Qt code from a test.
 #pragma once
 
+#include <qcoro/qcorotask.h>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QTest>
 #include <functional>
-#include <qcoro/qcorotask.h>
 
 namespace tmtest {
 
@@ -28,6 +28,8 @@ T await(QCoro::Task<T>&& task) {
     return QCoro::waitFor(std::move(task));
 }
 
-inline void await(QCoro::Task<>&& task) { QCoro::waitFor(std::move(task)); }
+inline void await(QCoro::Task<>&& task) {
+    QCoro::waitFor(std::move(task));
+}
 
 }  // namespace tmtest

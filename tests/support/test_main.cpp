@@ -13,7 +13,9 @@ QTemporaryDir* g_home = nullptr;
 }
 
 namespace tmtest {
-QString tempHome() { return g_home->path(); }
+QString tempHome() {
+    return g_home->path();
+}
 }  // namespace tmtest
 
 int main(int argc, char** argv) {

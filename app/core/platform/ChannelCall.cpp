@@ -34,8 +34,8 @@ struct ChannelAnswer {
 
 }  // namespace
 
-QCoro::Task<telmora::MethodResult> callChannel(telmora::Messenger* messenger, QString channel, QString method,
-                                          QVariant arguments) {
+QCoro::Task<telmora::MethodResult> callChannel(telmora::Messenger* messenger, QString channel,
+                                               QString method, QVariant arguments) {
     // A named awaiter: GCC 12 destroys a temporary awaiter twice across the suspension.
     ChannelAnswer answer{messenger, std::move(channel), std::move(method), std::move(arguments),
                          std::nullopt};

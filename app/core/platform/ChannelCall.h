@@ -1,9 +1,9 @@
 // Calls a plug-in channel from a coroutine.
 #pragma once
 
+#include <qcoro/qcorotask.h>
 #include <QString>
 #include <QVariant>
-#include <qcoro/qcorotask.h>
 
 #include "telmora/messenger.h"
 
@@ -11,7 +11,7 @@ namespace app {
 
 // Awaits the answer of one channel call. Always completes: a missing plug-in answers
 // "not implemented", a dropped call answers "no reply".
-QCoro::Task<telmora::MethodResult> callChannel(telmora::Messenger* messenger, QString channel, QString method,
-                                          QVariant arguments = {});
+QCoro::Task<telmora::MethodResult> callChannel(telmora::Messenger* messenger, QString channel,
+                                               QString method, QVariant arguments = {});
 
 }  // namespace app

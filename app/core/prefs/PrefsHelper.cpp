@@ -40,8 +40,8 @@ std::unique_ptr<PrefsHelper> PrefsHelper::open(const QString& filePath, QString*
 bool PrefsHelper::write(const std::map<std::string, std::string>& values) const {
     const QFileInfo info(filePath_);
     QDir().mkpath(info.absolutePath());
-    QFile::setPermissions(info.absolutePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                   QFileDevice::ExeOwner);
+    QFile::setPermissions(info.absolutePath(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     Json document = Json::object();
     for (const auto& [key, value] : values) {
         document[key] = value;

@@ -48,7 +48,8 @@ void PreloadController::declineConsent() {
 }
 
 void PreloadController::openAgreement() {
-    router_.toNamed(QStringLiteral("/agreement"), {{QStringLiteral("type"), QStringLiteral("policy")}});
+    router_.toNamed(QStringLiteral("/agreement"),
+                    {{QStringLiteral("type"), QStringLiteral("policy")}});
 }
 
 }  // namespace app

@@ -1,9 +1,9 @@
 // The splash page's controller: reads the privacy flag and either asks for consent or goes home.
 #pragma once
 
+#include <qqmlintegration.h>
 #include <QPointer>
 #include <functional>
-#include <qqmlintegration.h>
 
 #include "app/core/routing/Controller.h"
 
@@ -18,7 +18,8 @@ class PreloadController : public Controller {
     QML_ELEMENT
     QML_UNCREATABLE("made by the /preload route")
     Q_PROPERTY(QString slogan READ slogan CONSTANT)
-    Q_PROPERTY(bool consentDialogVisible READ consentDialogVisible NOTIFY consentDialogVisibleChanged)
+    Q_PROPERTY(
+        bool consentDialogVisible READ consentDialogVisible NOTIFY consentDialogVisibleChanged)
 public:
     using QuitApp = std::function<void()>;
 

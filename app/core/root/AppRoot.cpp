@@ -72,8 +72,7 @@ QCoro::Task<> AppRoot::prepareWindow() {
     const telmora::MethodResult ready =
         co_await callChannel(messenger, channel, QStringLiteral("waitUntilReadyToShow"), optionMap);
     if (!ready.ok()) {
-        AppLog::logger().error("window options not applied: {}",
-                               ready.error().code.toStdString());
+        AppLog::logger().error("window options not applied: {}", ready.error().code.toStdString());
         co_return;
     }
     co_await callChannel(messenger, channel, QStringLiteral("show"));
@@ -82,7 +81,8 @@ QCoro::Task<> AppRoot::prepareWindow() {
 
 QCoro::Task<> AppRoot::initApp() {
     QString error;
-    const QString settingsPath = engine_.assetsDir().absoluteFilePath(QStringLiteral("../settings.json"));
+    const QString settingsPath =
+        engine_.assetsDir().absoluteFilePath(QStringLiteral("../settings.json"));
     settings_ = AppSettings::load(QDir::cleanPath(settingsPath), &error);
     if (!settings_) {
         fail(error);
@@ -90,8 +90,8 @@ QCoro::Task<> AppRoot::initApp() {
     }
 
     // The app key pair, from the key container named by the settings.
-    const QString containerPath = QDir(QFileInfo(settingsPath).absolutePath())
-                                      .absoluteFilePath(settings_->keyContainerFile);
+    const QString containerPath =
+        QDir(QFileInfo(settingsPath).absolutePath()).absoluteFilePath(settings_->keyContainerFile);
     QFile container(containerPath);
     if (!container.open(QIODevice::ReadOnly)) {
         fail(QStringLiteral("cannot read the key container %1: %2")
@@ -110,7 +110,8 @@ QCoro::Task<> AppRoot::initApp() {
         co_return;
     }
 
-    auto prefs = PrefsHelper::open(appDataDir() + QLatin1Char('/') + PrefsHelper::kFileName, &error);
+    auto prefs =
+        PrefsHelper::open(appDataDir() + QLatin1Char('/') + PrefsHelper::kFileName, &error);
     if (!prefs) {
         fail(error);
         co_return;
@@ -147,7 +148,8 @@ void AppRoot::buildApp() {
     qml->rootContext()->setContextProperty(QStringLiteral("router"), router_.get());
     qml->rootContext()->setContextProperty(QStringLiteral("notifier"), &notifier_);
 
-    QQmlComponent component(qml, QUrl(QStringLiteral("qrc:/qt/qml/Telmora/core/root/RootView.qml")));
+    QQmlComponent component(qml,
+                            QUrl(QStringLiteral("qrc:/qt/qml/Telmora/core/root/RootView.qml")));
     QObject* object = component.beginCreate(qml->rootContext());
     auto* rootView = qobject_cast<QQuickItem*>(object);
     if (!rootView) {

@@ -1,12 +1,13 @@
 // The composition root of the app module: the start-up sequence and everything that lives for
-// the whole run (preferences, key pair, registry with the permanent controllers, router, root view).
+// the whole run (preferences, key pair, registry with the permanent controllers, router, root
+// view).
 #pragma once
 
+#include <qcoro/qcorotask.h>
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
 #include <memory>
-#include <qcoro/qcorotask.h>
 
 #include "app/core/root/AppServices.h"
 #include "app/core/root/Notifier.h"

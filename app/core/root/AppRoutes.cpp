@@ -22,25 +22,31 @@ std::function<QObject*(ControllerRegistry&)> lookUp() {
 std::vector<RouteDefinition> appRoutes(AppServices& services) {
     // Screens that belong to features not built yet get their routes when they are.
     std::vector<RouteDefinition> routes;
-    routes.push_back({
-        QStringLiteral("/preload"), page("core/preload/SplashPage.qml"), {}, nullptr,
-        [&services](ControllerRegistry& registry, ControllerRegistry::Scope scope, const QVariantMap&) {
-            registry.lazyPut<PreloadController>(
-                [&services, &registry] {
-                    return std::make_unique<PreloadController>(registry.find<AppController>(),
-                                                               *services.prefs, *services.router,
-                                                               services.quitApp);
-                },
-                scope);
-        },
-        lookUp<PreloadController>()});
-    routes.push_back({
-        QStringLiteral("/home"), page("pages/home/HomePage.qml"), {}, nullptr,
-        [](ControllerRegistry& registry, ControllerRegistry::Scope scope, const QVariantMap&) {
-            registry.lazyPut<HomeTabController>([] { return std::make_unique<HomeTabController>(); },
-                                                scope);
-        },
-        lookUp<HomeTabController>()});
+    routes.push_back({QStringLiteral("/preload"),
+                      page("core/preload/SplashPage.qml"),
+                      {},
+                      nullptr,
+                      [&services](ControllerRegistry& registry, ControllerRegistry::Scope scope,
+                                  const QVariantMap&) {
+                          registry.lazyPut<PreloadController>(
+                              [&services, &registry] {
+                                  return std::make_unique<PreloadController>(
+                                      registry.find<AppController>(), *services.prefs,
+                                      *services.router, services.quitApp);
+                              },
+                              scope);
+                      },
+                      lookUp<PreloadController>()});
+    routes.push_back(
+        {QStringLiteral("/home"),
+         page("pages/home/HomePage.qml"),
+         {},
+         nullptr,
+         [](ControllerRegistry& registry, ControllerRegistry::Scope scope, const QVariantMap&) {
+             registry.lazyPut<HomeTabController>(
+                 [] { return std::make_unique<HomeTabController>(); }, scope);
+         },
+         lookUp<HomeTabController>()});
     return routes;
 }
 

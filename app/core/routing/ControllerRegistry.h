@@ -32,9 +32,10 @@ public:
     // registered already.
     template <typename T>
     void lazyPut(std::function<std::unique_ptr<T>()> factory, Scope scope) {
-        putFactory(key<T>(), [factory = std::move(factory)]() -> std::unique_ptr<Controller> {
-            return factory();
-        }, scope);
+        putFactory(
+            key<T>(),
+            [factory = std::move(factory)]() -> std::unique_ptr<Controller> { return factory(); },
+            scope);
     }
 
     // The registered controller (made by its factory at the first lookup), or null, logged as an

@@ -23,8 +23,8 @@ public:
 
 struct RouteDefinition {
     QString name;
-    QUrl page;            // the page's QML file
-    QString transition;   // "downToUp", or empty for the default
+    QUrl page;           // the page's QML file
+    QString transition;  // "downToUp", or empty for the default
     std::shared_ptr<const RouteGuard> guard;
     // Registers the factories of the route's controllers in the route's scope.
     std::function<void(ControllerRegistry&, ControllerRegistry::Scope, const QVariantMap& params)>

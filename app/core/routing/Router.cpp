@@ -104,7 +104,9 @@ void Router::attachPage(int scope, QQuickItem* page) {
     }
 }
 
-QString Router::currentRoute() const { return stack_.empty() ? QString() : stack_.back().name; }
+QString Router::currentRoute() const {
+    return stack_.empty() ? QString() : stack_.back().name;
+}
 
 QStringList Router::stack() const {
     QStringList names;

@@ -64,15 +64,16 @@ std::optional<AppSettings> AppSettings::load(const QString& path, QString* error
         *error = QStringLiteral("cannot read the settings %1: %2").arg(path, file.errorString());
         return std::nullopt;
     }
-    return parse(file.readAll(),
-                 [](const char* name) -> std::optional<QString> {
-                     const char* value = std::getenv(name);
-                     if (!value) {
-                         return std::nullopt;
-                     }
-                     return QString::fromUtf8(value);
-                 },
-                 error);
+    return parse(
+        file.readAll(),
+        [](const char* name) -> std::optional<QString> {
+            const char* value = std::getenv(name);
+            if (!value) {
+                return std::nullopt;
+            }
+            return QString::fromUtf8(value);
+        },
+        error);
 }
 
 }  // namespace app

@@ -90,8 +90,12 @@ QCoro::Task<> AppController::updateConnPwd(QString newPwd) {
     refresh();
 }
 
-QVariantMap AppController::loginUserMap() const { return toVariantMap(loginUser_); }
+QVariantMap AppController::loginUserMap() const {
+    return toVariantMap(loginUser_);
+}
 
-QVariantMap AppController::thisDeviceMap() const { return toVariantMap(thisDevice_); }
+QVariantMap AppController::thisDeviceMap() const {
+    return toVariantMap(thisDevice_);
+}
 
 }  // namespace app

@@ -2,10 +2,10 @@
 // permission flags and the flags read from the preferences at start. Permanent for the run.
 #pragma once
 
+#include <qcoro/qcorotask.h>
 #include <QPointer>
 #include <QVariantMap>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
 #include "app/core/prefs/PrefsHelper.h"
 #include "app/core/routing/Controller.h"

@@ -63,49 +63,39 @@ QCoro::Task<bool> AppCrypto::loadAppKeyPair(QString containerBase64, QString pas
 }
 
 QCoro::Task<std::optional<QString>> AppCrypto::signText(QString text) {
-    QString reason = noKeyPairReason();
-    std::optional<QString> signature;
-    if (keyPair_) {
-        const QString method = QStringLiteral("signPss");
-        const QVariant arguments = QVariantMap{
-            {QStringLiteral("text"), text}, {QStringLiteral("privateKey"), keyPair_->privateKey}};
-        signature = co_await callForText(method, arguments, &reason);
-    }
-    if (!signature) {
-        report("signing", reason, nullptr);
-    }
-    co_return signature;
+    return callWithKey("signing", QStringLiteral("signPss"), QStringLiteral("text"),
+                       std::move(text), KeyUse::Private, nullptr);
 }
 
 QCoro::Task<std::optional<QString>> AppCrypto::encrypt(QString text, QString* error) {
-    QString reason = noKeyPairReason();
-    std::optional<QString> cipherText;
-    if (keyPair_) {
-        const QString method = QStringLiteral("encryptOaep");
-        const QVariant arguments = QVariantMap{{QStringLiteral("text"), text},
-                                               {QStringLiteral("publicKey"), keyPair_->publicKey}};
-        cipherText = co_await callForText(method, arguments, &reason);
-    }
-    if (!cipherText) {
-        report("encryption", reason, error);
-    }
-    co_return cipherText;
+    return callWithKey("encryption", QStringLiteral("encryptOaep"), QStringLiteral("text"),
+                       std::move(text), KeyUse::Public, error);
 }
 
 QCoro::Task<std::optional<QString>> AppCrypto::decrypt(QString cipherText, QString* error) {
+    return callWithKey("decryption", QStringLiteral("decryptOaep"), QStringLiteral("cipher"),
+                       std::move(cipherText), KeyUse::Private, error);
+}
+
+QCoro::Task<std::optional<QString>> AppCrypto::callWithKey(const char* operation, QString method,
+                                                           QString inputKey, QString input,
+                                                           KeyUse keyUse, QString* error) {
     QString reason = noKeyPairReason();
-    std::optional<QString> text;
+    std::optional<QString> answer;
     if (keyPair_) {
-        const QString method = QStringLiteral("decryptOaep");
-        const QVariant arguments =
-            QVariantMap{{QStringLiteral("cipher"), cipherText},
-                        {QStringLiteral("privateKey"), keyPair_->privateKey}};
-        text = co_await callForText(method, arguments, &reason);
+        QVariantMap arguments;
+        arguments.insert(inputKey, input);
+        if (keyUse == KeyUse::Private) {
+            arguments.insert(QStringLiteral("privateKey"), keyPair_->privateKey);
+        } else {
+            arguments.insert(QStringLiteral("publicKey"), keyPair_->publicKey);
+        }
+        answer = co_await callForText(method, arguments, &reason);
     }
-    if (!text) {
-        report("decryption", reason, error);
+    if (!answer) {
+        report(operation, reason, error);
     }
-    co_return text;
+    co_return answer;
 }
 
 QCoro::Task<std::optional<QString>> AppCrypto::callForText(QString method, QVariant arguments,

@@ -38,6 +38,12 @@ public:
     QCoro::Task<std::optional<QString>> decrypt(QString cipherText, QString* error = nullptr);
 
 private:
+    enum class KeyUse { Public, Private };
+    // One RSA call on the input with the public or private key; the reason of a failure goes to
+    // *error when given, else to the log.
+    QCoro::Task<std::optional<QString>> callWithKey(const char* operation, QString method,
+                                                    QString inputKey, QString input, KeyUse keyUse,
+                                                    QString* error);
     // One text-valued RSA channel call with the given key; nothing with the reason in *error.
     QCoro::Task<std::optional<QString>> callForText(QString method, QVariant arguments,
                                                     QString* error);

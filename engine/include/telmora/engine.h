@@ -53,7 +53,8 @@ void TmViewShow(TmViewRef view);
 int TmViewIsVisible(TmViewRef view);
 
 // The registrar a plug-in registers its channels with.
-TmPluginRegistrarRef TmEngineGetPluginRegistrarForPlugin(TmEngineRef engine, const char* plugin_name);
+TmPluginRegistrarRef TmEngineGetPluginRegistrarForPlugin(TmEngineRef engine,
+                                                         const char* plugin_name);
 
 typedef void (*TmVoidCallback)(void* user_data);
 // Called once, after the app has put its first content into the view.

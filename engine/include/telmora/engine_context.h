@@ -17,8 +17,8 @@ class Messenger;
 
 class EngineContext {
 public:
-    EngineContext(Messenger* messenger, QQmlEngine* qmlEngine, QQuickWindow* window,
-                  QDir assetsDir, QStringList arguments);
+    EngineContext(Messenger* messenger, QQmlEngine* qmlEngine, QQuickWindow* window, QDir assetsDir,
+                  QStringList arguments);
 
     // The engine whose app module is running, or null outside of one (unit tests make their own
     // and install it with setCurrent).
@@ -42,7 +42,8 @@ private:
 // Handed to a plug-in's registration entry point.
 class PluginRegistrar {
 public:
-    PluginRegistrar(QString name, const EngineContext* context) : name_(std::move(name)), context_(context) {}
+    PluginRegistrar(QString name, const EngineContext* context)
+        : name_(std::move(name)), context_(context) {}
     const QString& name() const { return name_; }
     Messenger* messenger() const { return context_->messenger(); }
     QQuickWindow* window() const { return context_->window(); }

@@ -32,7 +32,9 @@ public:
     static MethodResult notImplemented() { return failure(QStringLiteral("not implemented")); }
 
     bool ok() const { return ok_; }
-    bool isNotImplemented() const { return !ok_ && error_.code == QLatin1String("not implemented"); }
+    bool isNotImplemented() const {
+        return !ok_ && error_.code == QLatin1String("not implemented");
+    }
     const QVariant& value() const { return value_; }
     const MethodError& error() const { return error_; }
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <sys/stat.h>
 
 #include "app/core/prefs/PrefsHelper.h"
 
@@ -84,7 +84,8 @@ TEST_F(PrefsTest, UnreadableValuesReadAsAbsent) {
     prefs->setJson(app::prefs_keys::kLoginData, Json::array({1, 2}));
     prefs->setJson("showUpgradeDialog", Json{{"not", "a text"}});
     EXPECT_FALSE(prefs->getJson("device_config"));
-    EXPECT_EQ(prefs->getString("device_config"), std::optional<std::string>("cipher text, not JSON"));
+    EXPECT_EQ(prefs->getString("device_config"),
+              std::optional<std::string>("cipher text, not JSON"));
     EXPECT_FALSE(prefs->getJsonObject(app::prefs_keys::kLoginData));
     EXPECT_FALSE(prefs->getJsonString("showUpgradeDialog"));
 }

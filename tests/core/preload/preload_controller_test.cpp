@@ -82,7 +82,8 @@ TEST_F(PreloadTest, TheLinkOpensThePolicyOnTopOfTheDialog) {
     controller->openAgreement();
     EXPECT_EQ(router->stack(), (QStringList{"/preload", "/agreement"}));
     ASSERT_EQ(pushes.size(), 1);
-    EXPECT_EQ(pushes.at(0).at(2).toMap().value("params").toMap().value("type").toString(), "policy");
+    EXPECT_EQ(pushes.at(0).at(2).toMap().value("params").toMap().value("type").toString(),
+              "policy");
     EXPECT_TRUE(controller->consentDialogVisible());
 }
 

@@ -39,7 +39,8 @@ TEST_F(GuardTest, AuthMiddlewareWithoutAppControllerRedirects) {
 
 TEST_F(GuardTest, ConnectRequiresASignedInUser) {
     app::ControllerRegistry registry;
-    app::Router router(registry, {{"/home", {}, {}, {}, {}, {}}, {"/login", {}, "downToUp", {}, {}, {}}});
+    app::Router router(registry,
+                       {{"/home", {}, {}, {}, {}, {}}, {"/login", {}, "downToUp", {}, {}, {}}});
     router.offAllNamed("/home");
     app::Notifier notifier;
     QSignalSpy snacks(&notifier, &app::Notifier::snackRequested);

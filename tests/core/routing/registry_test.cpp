@@ -55,8 +55,8 @@ TEST(ControllerRegistry, ReleaseClosesOnlyTheScopesControllers) {
     Counters routed, permanent;
     ControllerRegistry registry;
     registry.put(std::make_unique<OtherController>(&permanent));
-    registry.lazyPut<CountingController>([&] { return std::make_unique<CountingController>(&routed); },
-                                         5);
+    registry.lazyPut<CountingController>(
+        [&] { return std::make_unique<CountingController>(&routed); }, 5);
     registry.find<CountingController>();
 
     auto released = registry.release(5);

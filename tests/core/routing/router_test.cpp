@@ -27,7 +27,10 @@ private:
 class RouterTest : public ::testing::Test {
 protected:
     RouteDefinition route(const QString& name, std::shared_ptr<const app::RouteGuard> guard = {}) {
-        return {name, QUrl("qrc:/" + name + ".qml"), name == "/up" ? "downToUp" : "", guard,
+        return {name,
+                QUrl("qrc:/" + name + ".qml"),
+                name == "/up" ? "downToUp" : "",
+                guard,
                 [this, name](ControllerRegistry& registry, ControllerRegistry::Scope scope,
                              const QVariantMap& params) {
                     lastParams = params;
@@ -128,8 +131,8 @@ TEST_F(RouterTest, ClosedRouteReleasesItsControllersWithItsPage) {
 }
 
 TEST_F(RouterTest, GuardRedirectsWithoutMakingTheGuardedController) {
-    auto router = makeRouter({route("/home"), route("/login"),
-                              route("/setting", std::make_shared<AlwaysTo>("/login"))});
+    auto router = makeRouter(
+        {route("/home"), route("/login"), route("/setting", std::make_shared<AlwaysTo>("/login"))});
     router->offAllNamed("/home");
     registry.release(1);  // forget /home's controller so each route makes its own
     made.clear();

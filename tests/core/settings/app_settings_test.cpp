@@ -42,11 +42,11 @@ TEST(AppSettings, ReadsEveryKey) {
 
 TEST(AppSettings, EnvironmentOverridesTheFile) {
     QString error;
-    const auto settings = AppSettings::parse(
-        kFile,
-        env({{"TELMORA_REST_HOST", "127.0.0.1:9443"}, {"TELMORA_SIGNAL_PORT", "9086"},
-             {"TELMORA_KEY_CONTAINER_PASSWORD", "other"}}),
-        &error);
+    const auto settings = AppSettings::parse(kFile,
+                                             env({{"TELMORA_REST_HOST", "127.0.0.1:9443"},
+                                                  {"TELMORA_SIGNAL_PORT", "9086"},
+                                                  {"TELMORA_KEY_CONTAINER_PASSWORD", "other"}}),
+                                             &error);
     ASSERT_TRUE(settings);
     EXPECT_EQ(settings->restHost, "127.0.0.1:9443");
     EXPECT_EQ(settings->signalPort, 9086);

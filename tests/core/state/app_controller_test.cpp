@@ -50,12 +50,12 @@ TEST_P(LoadLoginUser, Table) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LoadLoginUser,
-    ::testing::Values(
-        LoginCase{"WithToken", R"({"uid":"u1","nickName":"n","appToken":"t"})", true, true},
-        LoginCase{"WithoutToken", R"({"uid":"u1","nickName":"n"})", false, true},
-        LoginCase{"NotJson", "{broken", false, false},
-        LoginCase{"AList", "[1,2]", false, false},
-        LoginCase{"AText", "\"appToken\"", false, false}),
+    ::testing::Values(LoginCase{"WithToken", R"({"uid":"u1","nickName":"n","appToken":"t"})", true,
+                                true},
+                      LoginCase{"WithoutToken", R"({"uid":"u1","nickName":"n"})", false, true},
+                      LoginCase{"NotJson", "{broken", false, false},
+                      LoginCase{"AList", "[1,2]", false, false},
+                      LoginCase{"AText", "\"appToken\"", false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AppControllerTest, LogoutForgetsTheLoginAndGoesHome) {

@@ -11,7 +11,9 @@ AppInstance::AppInstance(QString display) : display_(std::move(display)) {
     process_.setProcessChannelMode(QProcess::MergedChannels);
 }
 
-AppInstance::~AppInstance() { stop(); }
+AppInstance::~AppInstance() {
+    stop();
+}
 
 bool AppInstance::start(const QStringList& arguments) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -32,9 +34,13 @@ bool AppInstance::start(const QStringList& arguments) {
     return process_.waitForStarted(10000);
 }
 
-void AppInstance::collect() { output_ += process_.readAll(); }
+void AppInstance::collect() {
+    output_ += process_.readAll();
+}
 
-QString AppInstance::output() const { return QString::fromUtf8(output_); }
+QString AppInstance::output() const {
+    return QString::fromUtf8(output_);
+}
 
 bool AppInstance::waitForOutput(const QString& text, int timeoutMs) {
     QDeadlineTimer deadline(timeoutMs);
@@ -74,15 +80,17 @@ void AppInstance::stop() {
 
 QString AppInstance::preferencesPath() const {
     return home_.path() +
-           QStringLiteral("/.local/share/com.telmora.dorvel/telmora_remote/shared_preferences.json");
+           QStringLiteral(
+               "/.local/share/com.telmora.dorvel/telmora_remote/shared_preferences.json");
 }
 
 std::optional<QString> AppInstance::waitForWindow(int timeoutMs) {
     QDeadlineTimer deadline(timeoutMs);
     // Each test has a display of its own, so the title names the window.
     while (!deadline.hasExpired()) {
-        if (auto id = xdotool(display_, {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                         QStringLiteral("--name"), QStringLiteral("^telmora_remote$")})) {
+        if (auto id =
+                xdotool(display_, {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                   QStringLiteral("--name"), QStringLiteral("^telmora_remote$")})) {
             if (!id->isEmpty()) {
                 return id->split(QLatin1Char('\n')).first();
             }
