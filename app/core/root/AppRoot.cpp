@@ -10,6 +10,7 @@
 #include <QQuickWindow>
 #include <cstdio>
 
+#include "app/core/api/ApiClient.h"
 #include "app/core/logging/AppLog.h"
 #include "app/core/platform/AppPaths.h"
 #include "app/core/platform/ChannelCall.h"
@@ -118,9 +119,12 @@ QCoro::Task<> AppRoot::initApp() {
     }
     prefs_ = std::move(prefs);
     deviceConfig_ = std::make_unique<DeviceConfigStore>(*crypto_, *prefs_);
+    api_ = std::make_unique<ApiClient>(
+        ApiConfig{settings_->restHost, settings_->trustedCaFile}, *prefs_, notifier_);
 
     services_.messenger = engine_.messenger();
     services_.prefs = prefs_.get();
+    services_.api = api_.get();
     services_.registry = &registry_;
     services_.notifier = &notifier_;
     services_.quitApp = [] { QCoreApplication::quit(); };
@@ -145,6 +149,7 @@ void AppRoot::buildApp() {
     router_ = std::make_unique<Router>(registry_, appRoutes(services_));
     services_.router = router_.get();
     services_.appController->attachRouter(router_.get());
+    api_->attachRouter(router_.get());
     qml->rootContext()->setContextProperty(QStringLiteral("router"), router_.get());
     qml->rootContext()->setContextProperty(QStringLiteral("notifier"), &notifier_);
 

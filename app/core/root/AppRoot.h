@@ -20,6 +20,7 @@ class EngineContext;
 
 namespace app {
 
+class ApiClient;
 class AppCrypto;
 class DeviceConfigStore;
 class PrefsHelper;
@@ -58,6 +59,7 @@ private:
     std::unique_ptr<AppCrypto> crypto_;
     std::unique_ptr<PrefsHelper> prefs_;
     std::unique_ptr<DeviceConfigStore> deviceConfig_;
+    std::unique_ptr<ApiClient> api_;
     ControllerRegistry registry_;
     Notifier notifier_;
     std::unique_ptr<Router> router_;

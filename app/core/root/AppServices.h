@@ -9,6 +9,7 @@ class Messenger;
 
 namespace app {
 
+class ApiClient;
 class AppController;
 class ControllerRegistry;
 class Notifier;
@@ -18,6 +19,7 @@ class Router;
 struct AppServices {
     telmora::Messenger* messenger = nullptr;
     PrefsHelper* prefs = nullptr;
+    ApiClient* api = nullptr;
     ControllerRegistry* registry = nullptr;
     Notifier* notifier = nullptr;
     Router* router = nullptr;

@@ -12,13 +12,15 @@ class Notifier : public QObject {
 public:
     using QObject::QObject;
 
-    void showToast(const QString& text) { emit toastRequested(text); }
+    void showToast(const QString& text) { emit toastRequested(text, false); }
+    // A toast with the information icon above the text: input errors and server messages.
+    void showInfoToast(const QString& text) { emit toastRequested(text, true); }
     void showSnack(const QString& title, const QString& text) { emit snackRequested(title, text); }
     void showLoading() { emit loadingChanged(true); }
     void dismissLoading() { emit loadingChanged(false); }
 
 signals:
-    void toastRequested(const QString& text);
+    void toastRequested(const QString& text, bool withInfoIcon);
     void snackRequested(const QString& title, const QString& text);
     void loadingChanged(bool visible);
 };

@@ -79,7 +79,7 @@ Item {
 
     Connections {
         target: notifier
-        function onToastRequested(text) { toast.show(text) }
+        function onToastRequested(text, withInfoIcon) { toast.show(text, withInfoIcon) }
         function onSnackRequested(title, text) { notice.show(title, text) }
         function onLoadingChanged(visible) { loading.visible = visible }
     }

@@ -1,13 +1,15 @@
 import QtQuick
 import QtQuick.Controls
 
-// A short message near the bottom of the window, above every page.
+// A short message near the bottom of the window, above every page; the information kind shows
+// an outlined "i" above the text.
 Item {
     id: overlay
     objectName: "toastOverlay"
 
-    function show(text) {
+    function show(text, withInfoIcon) {
         label.text = text
+        icon.visible = withInfoIcon === true
         bubble.opacity = 1
         hideTimer.restart()
     }
@@ -18,21 +20,37 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 80
-        width: Math.min(label.implicitWidth + 32, overlay.width - 48)
-        height: label.implicitHeight + 20
+        width: Math.min(column.implicitWidth + 32, overlay.width - 48)
+        height: column.implicitHeight + 20
         radius: 8
         color: "#CC333333"
         opacity: 0
         visible: opacity > 0
         Behavior on opacity { NumberAnimation { duration: 180 } }
 
-        Label {
-            id: label
+        Column {
+            id: column
             anchors.centerIn: parent
-            width: Math.min(implicitWidth, overlay.width - 80)
-            wrapMode: Text.WordWrap
-            horizontalAlignment: Text.AlignHCenter
-            color: "white"
+            spacing: 6
+
+            Image {
+                id: icon
+                objectName: "toastInfoIcon"
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 40
+                height: 40
+                source: "icons/info.svg"
+                sourceSize: Qt.size(40, 40)
+                visible: false
+            }
+            Label {
+                id: label
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: Math.min(implicitWidth, overlay.width - 80)
+                wrapMode: Text.WordWrap
+                horizontalAlignment: Text.AlignHCenter
+                color: "white"
+            }
         }
     }
 

@@ -10,3 +10,4 @@ list(APPEND TM_APP_QML
     core/root/NoticeBar.qml
     core/root/RootView.qml
     core/root/ToastOverlay.qml)
+list(APPEND TM_APP_RESOURCES core/root/icons/info.svg)

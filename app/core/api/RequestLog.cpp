@@ -1,0 +1,42 @@
+#include "app/core/api/RequestLog.h"
+
+#include "app/core/logging/AppLog.h"
+#include "app/core/logging/Redaction.h"
+
+namespace app {
+
+std::string loggableBody(const QByteArray& body) {
+    if (body.isEmpty()) {
+        return {};
+    }
+    const Json json = Json::parse(body.begin(), body.end(), nullptr, false);
+    if (json.is_discarded()) {
+        return body.toStdString();
+    }
+    return redactSecrets(json).dump(2, ' ', false, Json::error_handler_t::replace);
+}
+
+void logRequest(const QByteArray& verb, const QNetworkRequest& request, const QByteArray& body) {
+    spdlog::logger& log = AppLog::requestLogger();
+    if (!log.should_log(spdlog::level::debug)) {
+        return;
+    }
+    std::string headers;
+    for (const QByteArray& name : request.rawHeaderList()) {
+        const bool secret = isSecretKey(name.toStdString());
+        headers += name.toStdString() + ": " +
+                   (secret ? std::string("***") : request.rawHeader(name).toStdString()) + "\n";
+    }
+    log.debug("--> {} {}\n{}{}", verb.toStdString(),
+              request.url().toString(QUrl::RemoveUserInfo).toStdString(), headers,
+              loggableBody(body));
+}
+
+void logAnswer(int status, const QByteArray& body) {
+    spdlog::logger& log = AppLog::requestLogger();
+    if (log.should_log(spdlog::level::debug)) {
+        log.debug("<-- {}\n{}", status, loggableBody(body));
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,4 @@
+list(APPEND TM_APP_SOURCES
+    core/api/ApiClient.cpp core/api/ApiClient.h
+    core/api/ApiRules.cpp core/api/ApiRules.h
+    core/api/RequestLog.cpp core/api/RequestLog.h)
