@@ -6,6 +6,7 @@
 #include "app/core/logging/AppLog.h"
 #include "app/core/logging/LogCleanup.h"
 #include "app/core/routing/Router.h"
+#include "app/pages/mine/MineController.h"
 #include "app/session/crypto/DeviceConfigStore.h"
 
 namespace app {
@@ -33,8 +34,13 @@ void AppController::loadLoginUser() {
     if (!stored) {
         return;
     }
-    loginUser_ = *stored;
-    if (stored->contains("appToken")) {
+    auto user = readRecord<LoginUser>(*stored);
+    if (!user) {
+        AppLog::logger().error("the stored login is unreadable ({}); read as absent", user.error);
+        return;
+    }
+    loginUser_ = std::move(*user.value);
+    if (loginUser_.appToken) {
         setLoggedIn();
     }
     refresh();
@@ -48,7 +54,7 @@ void AppController::setLoggedIn() {
 }
 
 void AppController::setNickname(const QString& nickName) {
-    loginUser_["nickName"] = nickName.toStdString();
+    loginUser_.nickName = nickName.toStdString();
     refresh();
 }
 
@@ -71,18 +77,23 @@ bool AppController::loadPrivacyFlag() {
     return show;
 }
 
-void AppController::setThisDevice(Json device) {
+void AppController::updateUserFromInfo(const std::optional<UserInfo>& userInfo) {
+    loginUser_.authorityId = userInfo ? userInfo->authorityId : std::nullopt;
+    prefs_.setJson(prefs_keys::kLoginData, writeRecord(loginUser_));
+}
+
+void AppController::setThisDevice(DeviceRecord device) {
     thisDevice_ = std::move(device);
     emit thisDeviceChanged();
 }
 
 QCoro::Task<> AppController::updateConnPwd(QString newPwd) {
-    Json device = thisDevice_;
-    device["connPwd"] = newPwd.toStdString();
+    DeviceRecord device = thisDevice_;
+    device.connPwd = newPwd.toStdString();
     setThisDevice(device);
     if (deviceConfig_) {
         QPointer<AppController> self(this);
-        co_await deviceConfig_->saveDeviceConfig(device);
+        co_await deviceConfig_->saveDeviceConfig(writeRecord(device));
         if (!self) {
             co_return;
         }
@@ -90,12 +101,32 @@ QCoro::Task<> AppController::updateConnPwd(QString newPwd) {
     refresh();
 }
 
+void AppController::rememberMineController(MineController* controller) {
+    rememberedMine_ = controller;
+}
+
+MineController* AppController::rememberedMineController() const {
+    return static_cast<MineController*>(rememberedMine_.data());
+}
+
+std::optional<std::string> AppController::storedToken() const {
+    const auto login = prefs_.getJsonObject(prefs_keys::kLoginData);
+    if (!login) {
+        return std::nullopt;
+    }
+    const auto token = login->find("appToken");
+    if (token == login->end() || !token->is_string()) {
+        return std::nullopt;
+    }
+    return token->get<std::string>();
+}
+
 QVariantMap AppController::loginUserMap() const {
-    return toVariantMap(loginUser_);
+    return toVariantMap(writeRecord(loginUser_));
 }
 
 QVariantMap AppController::thisDeviceMap() const {
-    return toVariantMap(thisDevice_);
+    return toVariantMap(writeRecord(thisDevice_));
 }
 
 }  // namespace app

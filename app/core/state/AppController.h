@@ -7,6 +7,8 @@
 #include <QVariantMap>
 #include <optional>
 
+#include "app/core/models/AccountModels.h"
+#include "app/core/models/DeviceModels.h"
 #include "app/core/prefs/PrefsHelper.h"
 #include "app/core/routing/Controller.h"
 #include "app/core/routing/Router.h"
@@ -14,6 +16,7 @@
 namespace app {
 
 class DeviceConfigStore;
+class MineController;
 
 class AppController : public Controller {
     Q_OBJECT
@@ -30,8 +33,8 @@ public:
     void onStart() override;
 
     bool loggedIn() const { return loggedIn_; }
-    const Json& loginUser() const { return loginUser_; }
-    const Json& thisDevice() const { return thisDevice_; }
+    const LoginUser& loginUser() const { return loginUser_; }
+    const DeviceRecord& thisDevice() const { return thisDevice_; }
     const std::optional<Json>& devicePermission() const { return devicePermission_; }
     const QString& upgradeDialogDate() const { return upgradeDialogDate_; }
     bool showStartWarning() const { return showStartWarning_; }
@@ -45,9 +48,18 @@ public:
     void logout();
     // Reads "showPrivacyDialog": only the text "false" means the consent was given.
     bool loadPrivacyFlag();
-    void setThisDevice(Json device);
+    void setThisDevice(DeviceRecord device);
+    // Takes the account record's role into the user and stores the user under "login_data".
+    void updateUserFromInfo(const std::optional<UserInfo>& userInfo);
     // Puts a new connection password into this device's record and stores the record.
     QCoro::Task<> updateConnPwd(QString newPwd);
+
+    // The Mine page's controller remembers itself here whenever it refreshes, so that a later
+    // sign-in can refresh the account again.
+    void rememberMineController(MineController* controller);
+    MineController* rememberedMineController() const;
+    // The token of the stored login, if any.
+    std::optional<std::string> storedToken() const;
 
     QVariantMap loginUserMap() const;
     QVariantMap thisDeviceMap() const;
@@ -60,10 +72,11 @@ private:
     PrefsHelper& prefs_;
     DeviceConfigStore* deviceConfig_;
     QPointer<Router> router_;
+    QPointer<Controller> rememberedMine_;
 
-    Json loginUser_ = Json{{"unregistered", true}};
+    LoginUser loginUser_;
     bool loggedIn_ = false;
-    Json thisDevice_ = Json::object();
+    DeviceRecord thisDevice_;
     std::optional<Json> devicePermission_;
     QString upgradeDialogDate_ = QStringLiteral("0000-00-00");
     bool showStartWarning_ = true;

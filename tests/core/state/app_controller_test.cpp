@@ -28,7 +28,8 @@ TEST_F(AppControllerTest, NothingStoredLeavesTheInitialUserAndNotifiesNoOne) {
     QSignalSpy refreshed(controller.get(), &AppController::refreshed);
     controller->loadLoginUser();
     EXPECT_FALSE(controller->loggedIn());
-    EXPECT_EQ(controller->loginUser(), Json({{"unregistered", true}}));
+    EXPECT_EQ(controller->loginUser(), app::LoginUser{});
+    EXPECT_TRUE(controller->loginUser().unregistered);
     EXPECT_EQ(refreshed.size(), 0);
 }
 
@@ -45,17 +46,20 @@ TEST_P(LoadLoginUser, Table) {
     prefs->setString(app::prefs_keys::kLoginData, GetParam().stored);
     controller->loadLoginUser();
     EXPECT_EQ(controller->loggedIn(), GetParam().loggedIn);
-    EXPECT_EQ(controller->loginUser().contains("unregistered"), !GetParam().userReplaced);
+    EXPECT_EQ(controller->loginUser().unregistered, !GetParam().userReplaced);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LoadLoginUser,
-    ::testing::Values(LoginCase{"WithToken", R"({"uid":"u1","nickName":"n","appToken":"t"})", true,
-                                true},
-                      LoginCase{"WithoutToken", R"({"uid":"u1","nickName":"n"})", false, true},
-                      LoginCase{"NotJson", "{broken", false, false},
-                      LoginCase{"AList", "[1,2]", false, false},
-                      LoginCase{"AText", "\"appToken\"", false, false}),
+    ::testing::Values(
+        LoginCase{"WithToken", R"({"unregistered":false,"uid":"u1","nickName":"n","appToken":"t"})",
+                  true, true},
+        LoginCase{"WithoutToken", R"({"unregistered":false,"uid":"u1","nickName":"n"})", false,
+                  true},
+        LoginCase{"WithoutUnregistered", R"({"uid":"u1","appToken":"t"})", false, false},
+        LoginCase{"WrongFieldType", R"({"unregistered":false,"appToken":7})", false, false},
+        LoginCase{"NotJson", "{broken", false, false}, LoginCase{"AList", "[1,2]", false, false},
+        LoginCase{"AText", "\"appToken\"", false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AppControllerTest, LogoutForgetsTheLoginAndGoesHome) {
@@ -64,7 +68,8 @@ TEST_F(AppControllerTest, LogoutForgetsTheLoginAndGoesHome) {
     router.offAllNamed("/home");
     router.toNamed("/setting");
     controller->attachRouter(&router);
-    prefs->setJson(app::prefs_keys::kLoginData, Json{{"nickName", "老王"}, {"appToken", "t"}});
+    prefs->setJson(app::prefs_keys::kLoginData,
+                   Json{{"unregistered", false}, {"nickName", "老王"}, {"appToken", "t"}});
     controller->loadLoginUser();
     ASSERT_TRUE(controller->loggedIn());
 
@@ -75,15 +80,34 @@ TEST_F(AppControllerTest, LogoutForgetsTheLoginAndGoesHome) {
     EXPECT_FALSE(prefs->getJson(app::prefs_keys::kLoginData));
     EXPECT_EQ(router.stack(), QStringList{"/home"});
     // The user record stays until the next stored login is loaded.
-    EXPECT_EQ(controller->loginUser()["nickName"], "老王");
+    EXPECT_EQ(controller->loginUser().nickName, "老王");
 }
 
 TEST_F(AppControllerTest, SetNicknameChangesTheUserAndRefreshes) {
     QSignalSpy refreshed(controller.get(), &AppController::refreshed);
     controller->setNickname("新名字");
-    EXPECT_EQ(controller->loginUser()["nickName"], "新名字");
+    EXPECT_EQ(controller->loginUser().nickName, "新名字");
     EXPECT_EQ(controller->loginUserMap().value("nickName").toString(), "新名字");
     EXPECT_EQ(refreshed.size(), 1);
+}
+
+TEST_F(AppControllerTest, UpdateUserFromInfoStoresTheRoleWithTheLogin) {
+    prefs->setJson(app::prefs_keys::kLoginData,
+                   Json{{"unregistered", false}, {"appToken", "t"}, {"authorityId", 1}});
+    controller->loadLoginUser();
+    app::UserInfo info;
+    info.authorityId = 888;
+    controller->updateUserFromInfo(info);
+    const auto stored = prefs->getJsonObject(app::prefs_keys::kLoginData);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ((*stored)["authorityId"], 888);
+    // The full record in its own key order, absent fields as null.
+    EXPECT_EQ(stored->dump(),
+              R"({"unregistered":false,"appToken":"t","nickName":null,"uid":null,"userPhoto":null,)"
+              R"("status":null,"userName":null,"isAdmin":null,"authorityId":888})");
+
+    controller->updateUserFromInfo(std::nullopt);
+    EXPECT_TRUE((*prefs->getJsonObject(app::prefs_keys::kLoginData))["authorityId"].is_null());
 }
 
 struct PrivacyCase {

@@ -28,27 +28,28 @@ protected:
 };
 
 TEST_F(UpdateConnPwdTest, ChangesOnlyThePasswordInTheStoredRecord) {
-    const Json device{{"ID", 7},
-                      {"uuid", "u-1"},
-                      {"connId", "123456789"},
-                      {"connPwd", "111"},
-                      {"cryptConnPwd", "$2a$10$abc"},
-                      {"status", nullptr}};
+    app::DeviceRecord device;
+    device.id = 7;
+    device.uuid = "u-1";
+    device.connId = "123456789";
+    device.connPwd = "111";
+    device.cryptConnPwd = "$2a$10$abc";
     controller->setThisDevice(device);
     QSignalSpy deviceChanged(controller.get(), &app::AppController::thisDeviceChanged);
     QSignalSpy refreshed(controller.get(), &app::AppController::refreshed);
 
     tmtest::await(controller->updateConnPwd("482"));
 
-    Json expected = device;
-    expected["connPwd"] = "482";
+    app::DeviceRecord expected = device;
+    expected.connPwd = "482";
     EXPECT_EQ(controller->thisDevice(), expected);
     EXPECT_EQ(deviceChanged.size(), 1);
     EXPECT_EQ(refreshed.size(), 1);
     const auto stored = tmtest::await(store->loadDeviceConfig());
     ASSERT_TRUE(stored);
-    EXPECT_EQ(*stored, expected);
+    EXPECT_EQ(*stored, app::writeRecord(expected));
     EXPECT_EQ((*stored)["cryptConnPwd"], "$2a$10$abc");
+    EXPECT_TRUE((*stored)["status"].is_null());
 }
 
 }  // namespace
