@@ -2,6 +2,8 @@
 
 #include <QNetworkRequest>
 
+#include "devserver/ApiPath.h"
+
 #include "tests/support/qt_wait.h"
 
 namespace devserver::test {
@@ -32,6 +34,10 @@ void DevServerTest::SetUp() {
 
 void DevServerTest::TearDown() {
     server.reset();
+}
+
+QString DevServerTest::appPath(const QString& endpoint) {
+    return collapseSlashes(QStringLiteral("/api/") + endpoint);
 }
 
 QUrl DevServerTest::url(const QString& pathAndQuery) const {
@@ -73,19 +79,18 @@ Answer DevServerTest::send(const QByteArray& method, const QString& path, const 
 
 Answer DevServerTest::api(const QByteArray& method, const QString& endpoint, const Json& body,
                           const QString& token) {
-    return send(method, QStringLiteral("/api/") + endpoint, dumpJson(body),
-                "application/json; charset=utf-8", token);
+    return send(method, appPath(endpoint), dumpJson(body), "application/json; charset=utf-8",
+                token);
 }
 
 Answer DevServerTest::apiNoBody(const QByteArray& method, const QString& endpoint,
                                 const QString& token) {
-    return send(method, QStringLiteral("/api/") + endpoint, QByteArray(), {}, token);
+    return send(method, appPath(endpoint), QByteArray(), {}, token);
 }
 
 Json DevServerTest::hook(const QByteArray& method, const QString& path, const Json& body) {
-    const Answer answer = body.is_null()
-                              ? send(method, path)
-                              : send(method, path, dumpJson(body), "application/json");
+    const Answer answer = body.is_null() ? send(method, path)
+                                         : send(method, path, dumpJson(body), "application/json");
     EXPECT_FALSE(answer.json.is_discarded()) << path.toStdString() << ": " << answer.body.data();
     return answer.json;
 }
@@ -100,7 +105,8 @@ QString DevServerTest::signIn(const QString& phone, const QString& password) {
                                   {"captcha", solved["answer"]},
                                   {"captchaId", id}});
     EXPECT_EQ(login.code(), 0) << login.body.data();
-    return login.code() == 0 ? toQString(login.json["data"]["token"].get<std::string>()) : QString();
+    return login.code() == 0 ? toQString(login.json["data"]["token"].get<std::string>())
+                             : QString();
 }
 
 QString DevServerTest::registerAccount(const QString& phone, const QString& password) {
@@ -114,9 +120,8 @@ QString DevServerTest::registerAccount(const QString& phone, const QString& pass
                                        {"smsCode", sms["code"]},
                                        {"smsCodeId", sent.json["data"]["smsCodeId"]}});
     EXPECT_EQ(registered.code(), 0) << registered.body.data();
-    return registered.code() == 0
-               ? toQString(registered.json["data"]["token"].get<std::string>())
-               : QString();
+    return registered.code() == 0 ? toQString(registered.json["data"]["token"].get<std::string>())
+                                  : QString();
 }
 
 }  // namespace devserver::test

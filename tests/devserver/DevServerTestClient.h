@@ -21,7 +21,9 @@ struct Answer {
     QByteArray body;
     Json json;  // the body parsed as JSON (discarded when it is not JSON)
 
-    int code() const { return json.is_object() && json.contains("code") ? json["code"].get<int>() : -1; }
+    int code() const {
+        return json.is_object() && json.contains("code") ? json["code"].get<int>() : -1;
+    }
     QString msg() const;
 };
 
@@ -34,6 +36,9 @@ protected:
     void TearDown() override;
 
     QUrl url(const QString& pathAndQuery) const;
+    // The request path of an endpoint as the app builds it: "/api/" + endpoint, slashes
+    // collapsed.
+    static QString appPath(const QString& endpoint);
 
     // Sends a request and waits for its end. path is appended to the server's address as given
     // ("/api/base/login", "/__test/requests", ...).

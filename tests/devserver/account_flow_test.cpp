@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QRegularExpression>
 
 #include "tests/devserver/DevServerTestClient.h"
 
@@ -31,13 +32,13 @@ protected:
     }
 
     std::string newCaptchaId() {
-        return text(api("POST", QStringLiteral("/base/captcha"), Json::object())
-                        .json["data"]["captchaId"]);
+        return text(
+            api("POST", QStringLiteral("/base/captcha"), Json::object()).json["data"]["captchaId"]);
     }
 
     Json answerOf(const std::string& captchaId) {
-        return hook("GET", QStringLiteral("/__test/captcha?captchaId=") + toQString(captchaId))
-            ["answer"];
+        return hook("GET",
+                    QStringLiteral("/__test/captcha?captchaId=") + toQString(captchaId))["answer"];
     }
 };
 
@@ -49,8 +50,8 @@ TEST_F(AccountFlow, CaptchaIsARealPngImage) {
     const QString prefix = QStringLiteral("data:image/png;base64,");
     ASSERT_TRUE(picPath.startsWith(prefix)) << picPath.left(40).toStdString();
     QImage image;
-    ASSERT_TRUE(image.loadFromData(QByteArray::fromBase64(picPath.mid(prefix.size()).toLatin1()),
-                                   "PNG"));
+    ASSERT_TRUE(
+        image.loadFromData(QByteArray::fromBase64(picPath.mid(prefix.size()).toLatin1()), "PNG"));
     EXPECT_GT(image.width(), image.height());
     EXPECT_FALSE(text(captcha.json["data"]["captchaId"]).empty());
 }
@@ -181,11 +182,9 @@ TEST_F(AccountFlow, PasswordChangeNeedsTheOwnAccountAndTheCurrentPassword) {
     };
     for (const Case& c : {Case{"13600000004", "secret-1", 7}, Case{"13800000001", "wrong", 7},
                           Case{"13800000001", "secret-1", 0}}) {
-        const Answer answer = api("POST", QStringLiteral("/user/changePassword"),
-                                  Json{{"username", c.username},
-                                       {"password", c.password},
-                                       {"newPassword", "x"}},
-                                  token);
+        const Answer answer = api(
+            "POST", QStringLiteral("/user/changePassword"),
+            Json{{"username", c.username}, {"password", c.password}, {"newPassword", "x"}}, token);
         EXPECT_EQ(answer.code(), c.code) << c.username << " / " << c.password;
     }
     EXPECT_FALSE(signIn(kPhone, QStringLiteral("x")).isEmpty());
@@ -206,10 +205,9 @@ TEST_F(AccountFlow, NicknameChangeAnswers200AndShowsInUserInfo) {
 }
 
 TEST_F(AccountFlow, AppSignInAnswersWithTheLoginTheAppStores) {
-    const Answer answer = api("POST", QStringLiteral("app/login/appRegister"),
-                              Json{{"account", toStd(kPhone)},
-                                   {"password", toStd(kPassword)},
-                                   {"areaCode", "86"}});
+    const Answer answer =
+        api("POST", QStringLiteral("app/login/appRegister"),
+            Json{{"account", toStd(kPhone)}, {"password", toStd(kPassword)}, {"areaCode", "86"}});
     ASSERT_EQ(answer.code(), 0) << answer.body.data();
     const Json& data = answer.json["data"];
     std::vector<std::string> keys;
@@ -225,16 +223,17 @@ TEST_F(AccountFlow, AppSignInAnswersWithTheLoginTheAppStores) {
     ASSERT_EQ(info.code(), 0);
     EXPECT_EQ(info.json["data"]["userInfo"]["uuid"], data["uid"]);
 
-    const Answer wrong = api("POST", QStringLiteral("app/login/appRegister"),
-                             Json{{"account", toStd(kPhone)}, {"password", "no"}, {"areaCode", "86"}});
+    const Answer wrong =
+        api("POST", QStringLiteral("app/login/appRegister"),
+            Json{{"account", toStd(kPhone)}, {"password", "no"}, {"areaCode", "86"}});
     EXPECT_EQ(wrong.code(), 7);
 }
 
 TEST_F(AccountFlow, DeletingTheAccountEndsItsTokensAndItsLogin) {
     const QString token = signIn(kPhone, kPassword);
     const QString second = signIn(kPhone, kPassword);
-    const Answer deleted = api("DELETE", QStringLiteral("/user/deleteUserByApp"), Json::object(),
-                               token);
+    const Answer deleted =
+        api("DELETE", QStringLiteral("/user/deleteUserByApp"), Json::object(), token);
     ASSERT_EQ(deleted.code(), 0);
     EXPECT_FALSE(deleted.msg().isEmpty());
     for (const QString& t : {token, second}) {
@@ -249,7 +248,8 @@ TEST_F(AccountFlow, LogShowsNoPasswordTokenOrCode) {
     const QString token = signIn(kPhone, kPassword);
     apiNoBody("GET", QStringLiteral("/user/getUserInfo"), token);
     api("POST", QStringLiteral("/user/changePassword"),
-        Json{{"username", toStd(kPhone)}, {"password", toStd(kPassword)}, {"newPassword", "n3w-pw"}},
+        Json{
+            {"username", toStd(kPhone)}, {"password", toStd(kPassword)}, {"newPassword", "n3w-pw"}},
         token);
     const QString joined = logLines.join(QLatin1Char('\n'));
     EXPECT_FALSE(joined.contains(kPassword));

@@ -28,9 +28,9 @@ constexpr Endpoint kEndpoints[] = {
     {"GET", "/base/GetPolicy", true},
     {"GET", "/base/GetCommonQuestions", true},
     {"POST", "/base/createFeedbackByApp", false},
-    {"POST", "/base/uploadLogs", false},
-    {"POST", "/base/createDeviceByApp", false},
-    {"PUT", "/base/updateDeviceByApp", false},
+    {"POST", "/base/uploadLogs", true},
+    {"POST", "/base/createDeviceByApp", true},
+    {"PUT", "/base/updateDeviceByApp", true},
     {"GET", "/myDevice/getMyDeviceListByApp", false},
     {"POST", "/myDevice/createMyDeviceByApp", false},
     {"PUT", "/myDevice/updateMyDeviceByApp", false},
@@ -46,7 +46,8 @@ TEST_F(EndpointTable, EachEndpointAnswersAnEnvelopeAndGuardsByToken) {
     EXPECT_EQ(std::size(kEndpoints), 24u);
     for (const Endpoint& endpoint : kEndpoints) {
         SCOPED_TRACE(std::string(endpoint.method) + " " + endpoint.path);
-        const Answer answer = api(endpoint.method, QString::fromLatin1(endpoint.path), Json::object());
+        const Answer answer =
+            api(endpoint.method, QString::fromLatin1(endpoint.path), Json::object());
         ASSERT_EQ(answer.status, 200);
         ASSERT_TRUE(answer.json.is_object());
         EXPECT_TRUE(answer.json.contains("code"));
@@ -66,8 +67,8 @@ TEST_F(EndpointTable, WrongMethodAndUnknownPathAreHttpErrors) {
 }
 
 TEST_F(EndpointTable, LeadingAndDoubledSlashesReachTheSameEndpoint) {
-    for (const char* path : {"/api/base/captcha", "/api/base//captcha", "/api//base/captcha",
-                             "//api/base/captcha"}) {
+    for (const char* path :
+         {"/api/base/captcha", "/api/base//captcha", "/api//base/captcha", "//api/base/captcha"}) {
         const Answer answer = send("POST", QString::fromLatin1(path), "{}", "application/json");
         EXPECT_EQ(answer.code(), 0) << path;
     }
@@ -75,8 +76,8 @@ TEST_F(EndpointTable, LeadingAndDoubledSlashesReachTheSameEndpoint) {
 }
 
 TEST_F(EndpointTable, ABodyThatIsNotJsonIsRefusedWithCode7) {
-    const Answer answer = send("POST", QStringLiteral("/api/base/login"), "username=1",
-                               "application/json");
+    const Answer answer =
+        send("POST", QStringLiteral("/api/base/login"), "username=1", "application/json");
     EXPECT_EQ(answer.status, 200);
     EXPECT_EQ(answer.code(), 7);
 }
