@@ -1,0 +1,44 @@
+// The account server in-process on a free port, an ApiClient pointed at it with the build's
+// test CA, and a signed-in login, for the REST client's tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <memory>
+
+#include "app/core/api/ApiClient.h"
+#include "app/core/root/Notifier.h"
+#include "app/core/routing/Router.h"
+#include "devserver/DevServer.h"
+
+namespace tmtest {
+
+class ApiTestServer : public ::testing::Test {
+protected:
+    static constexpr const char* kPhone = "13800000000";
+    static constexpr const char* kPassword = "secret-123";
+
+    void SetUp() override;
+    // A client with the given CA file ("" for the system's CAs only) and time-out.
+    std::unique_ptr<app::ApiClient> makeClient(const QString& caFile, int timeoutMs = 3000);
+    // Signs in through the real endpoints and stores the login as the app does; returns the token.
+    std::string signIn();
+    // The server's record of every request since the last clear.
+    const app::Json& requests();
+    // A header of a recorded request, by case-insensitive name.
+    static std::optional<std::string> header(const app::Json& request, const std::string& name);
+    void setFault(const QString& path, const QString& fault);
+
+    QTemporaryDir dir;
+    std::unique_ptr<devserver::DevServer> server;
+    std::unique_ptr<app::PrefsHelper> prefs;
+    app::Notifier notifier;
+    app::ControllerRegistry registry;
+    std::unique_ptr<app::Router> router;
+    std::unique_ptr<app::ApiClient> client;
+    QString host;
+    QString caFile = QStringLiteral(TM_DEV_KEYS_DIR "/ca.pem");
+};
+
+}  // namespace tmtest
