@@ -7,8 +7,9 @@ namespace app {
 
 namespace {
 
-constexpr std::array<const char*, 7> kSecretKeys{
-    "x-token", "password", "newPassword", "smsCode", "token", "connPwd", "cryptConnPwd",
+// "appToken" is the token as the stored login and the login refresh carry it.
+constexpr std::array<const char*, 8> kSecretKeys{
+    "x-token", "password", "newPassword", "smsCode", "token", "appToken", "connPwd", "cryptConnPwd",
 };
 
 constexpr const char* kMask = "***";

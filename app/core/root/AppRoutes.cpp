@@ -1,5 +1,8 @@
 #include "app/core/root/AppRoutes.h"
 
+#include "app/core/account/login/LoginRoute.h"
+#include "app/core/account/registry/RegistryRoute.h"
+#include "app/core/account/settings/AccountSettingsRoutes.h"
 #include "app/core/preload/PreloadController.h"
 #include "app/core/state/AppController.h"
 #include "app/pages/home/HomeTabController.h"
@@ -47,6 +50,12 @@ std::vector<RouteDefinition> appRoutes(AppServices& services) {
                  [] { return std::make_unique<HomeTabController>(); }, scope);
          },
          lookUp<HomeTabController>()});
+    routes.push_back(loginRoute(services));
+    routes.push_back(registryRoute(services));
+    routes.push_back(settingRoute(services));
+    routes.push_back(editMobileRoute(services));
+    routes.push_back(editNicknameRoute(services));
+    routes.push_back(editPasswordRoute(services));
     return routes;
 }
 

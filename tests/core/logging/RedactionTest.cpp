@@ -17,6 +17,8 @@ TEST(RedactionTest, HidesSecretValuesAtAnyDepthAndKeepsTheRest) {
          R"("connPwd":"f","cryptConnPwd":"g"})",
          R"({"x-token":"***","password":"***","newPassword":"***","smsCode":"***",)"
          R"("token":"***","connPwd":"***","cryptConnPwd":"***"})"},
+        {R"({"data":{"unregistered":false,"appToken":"t","nickName":"n"}})",
+         R"({"data":{"unregistered":false,"appToken":"***","nickName":"n"}})"},
         {R"({"data":{"login":{"token":"t","name":"n"}}})",
          R"({"data":{"login":{"token":"***","name":"n"}}})"},
         {R"({"devices":[{"id":1,"connPwd":"x"},{"cryptConnPwd":"y","id":2}]})",

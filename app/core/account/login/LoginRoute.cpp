@@ -1,0 +1,30 @@
+#include "app/core/account/login/LoginRoute.h"
+
+#include "app/core/account/login/LoginController.h"
+#include "app/core/root/AppServices.h"
+
+namespace app {
+
+RouteDefinition loginRoute(AppServices& services) {
+    RouteDefinition route;
+    route.name = QStringLiteral("/login");
+    route.page = QUrl(QStringLiteral("qrc:/qt/qml/Telmora/core/account/login/LoginPage.qml"));
+    route.transition = QStringLiteral("downToUp");
+    // The services are read when the route opens: the router is set after the table is built.
+    route.binding = [&services](ControllerRegistry& registry, ControllerRegistry::Scope scope,
+                                const QVariantMap&) {
+        registry.lazyPut<LoginController>(
+            [&services] {
+                return std::make_unique<LoginController>(services.appController, *services.api,
+                                                         *services.prefs, *services.notifier,
+                                                         *services.router);
+            },
+            scope);
+    };
+    route.pageController = [](ControllerRegistry& registry) -> QObject* {
+        return registry.find<LoginController>();
+    };
+    return route;
+}
+
+}  // namespace app

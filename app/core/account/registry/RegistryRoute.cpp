@@ -1,0 +1,30 @@
+#include "app/core/account/registry/RegistryRoute.h"
+
+#include "app/core/account/registry/RegisterController.h"
+#include "app/core/root/AppServices.h"
+
+namespace app {
+
+RouteDefinition registryRoute(AppServices& services) {
+    RouteDefinition route;
+    route.name = QStringLiteral("/registry");
+    route.page = QUrl(QStringLiteral("qrc:/qt/qml/Telmora/core/account/registry/RegisterPage.qml"));
+    route.transition = QStringLiteral("downToUp");
+    // The services are read when the route opens: the router is set after the table is built.
+    route.binding = [&services](ControllerRegistry& registry, ControllerRegistry::Scope scope,
+                                const QVariantMap& params) {
+        registry.lazyPut<RegisterController>(
+            [&services, params] {
+                return std::make_unique<RegisterController>(services.appController, *services.api,
+                                                            *services.prefs, *services.notifier,
+                                                            *services.router, params);
+            },
+            scope);
+    };
+    route.pageController = [](ControllerRegistry& registry) -> QObject* {
+        return registry.find<RegisterController>();
+    };
+    return route;
+}
+
+}  // namespace app
