@@ -6,6 +6,7 @@
 #include "app/core/preload/PreloadController.h"
 #include "app/core/state/AppController.h"
 #include "app/pages/home/HomeTabController.h"
+#include "app/pages/mine/MineController.h"
 
 namespace app {
 
@@ -18,6 +19,12 @@ QUrl page(const char* path) {
 template <typename T>
 std::function<QObject*(ControllerRegistry&)> lookUp() {
     return [](ControllerRegistry& registry) -> QObject* { return registry.find<T>(); };
+}
+
+std::function<std::unique_ptr<MineController>()> mineFactory(AppServices& services) {
+    return [&services] {
+        return std::make_unique<MineController>(*services.appController, *services.api);
+    };
 }
 
 }  // namespace
@@ -40,18 +47,34 @@ std::vector<RouteDefinition> appRoutes(AppServices& services) {
                               scope);
                       },
                       lookUp<PreloadController>()});
-    routes.push_back(
-        {QStringLiteral("/home"),
-         page("pages/home/HomePage.qml"),
-         {},
-         nullptr,
-         [](ControllerRegistry& registry, ControllerRegistry::Scope scope, const QVariantMap&) {
-             registry.lazyPut<HomeTabController>(
-                 [] { return std::make_unique<HomeTabController>(); }, scope);
-         },
-         lookUp<HomeTabController>()});
+    routes.push_back({QStringLiteral("/home"),
+                      page("pages/home/HomePage.qml"),
+                      {},
+                      nullptr,
+                      [&services](ControllerRegistry& registry, ControllerRegistry::Scope scope,
+                                  const QVariantMap&) {
+                          // Building the tab pages registers their controllers; a type registered
+                          // already (by an earlier page) keeps its instance.
+                          registry.lazyPut<MineController>(mineFactory(services), scope);
+                          registry.lazyPut<HomeTabController>(
+                              [&registry] {
+                                  return std::make_unique<HomeTabController>(
+                                      registry.find<MineController>());
+                              },
+                              scope);
+                      },
+                      lookUp<HomeTabController>()});
     routes.push_back(loginRoute(services));
     routes.push_back(registryRoute(services));
+    routes.push_back({QStringLiteral("/my"),
+                      page("pages/mine/MinePage.qml"),
+                      {},
+                      nullptr,
+                      [&services](ControllerRegistry& registry, ControllerRegistry::Scope scope,
+                                  const QVariantMap&) {
+                          registry.lazyPut<MineController>(mineFactory(services), scope);
+                      },
+                      lookUp<MineController>()});
     routes.push_back(settingRoute(services));
     routes.push_back(editMobileRoute(services));
     routes.push_back(editNicknameRoute(services));

@@ -1,5 +1,7 @@
 #include "app/core/routing/Router.h"
 
+#include <QUrlQuery>
+
 #include "app/core/logging/AppLog.h"
 
 namespace app {
@@ -32,7 +34,17 @@ const RouteDefinition* Router::resolve(const QString& requested) const {
     return nullptr;
 }
 
-bool Router::open(const QString& route, const QVariantMap& params, bool replaceAll) {
+bool Router::open(const QString& requested, const QVariantMap& givenParams, bool replaceAll) {
+    // A route name may carry a query ("/agreement?type=user"): its items join the parameters.
+    const qsizetype mark = requested.indexOf(QLatin1Char('?'));
+    const QString route = mark < 0 ? requested : requested.left(mark);
+    QVariantMap params = givenParams;
+    if (mark >= 0) {
+        const QUrlQuery query(requested.mid(mark + 1));
+        for (const auto& [key, value] : query.queryItems(QUrl::FullyDecoded)) {
+            params.insert(key, value);
+        }
+    }
     const RouteDefinition* definition = resolve(route);
     if (!definition) {
         return false;

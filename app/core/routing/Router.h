@@ -22,7 +22,8 @@ public:
     Router(ControllerRegistry& registry, std::vector<RouteDefinition> routes,
            QObject* parent = nullptr);
 
-    // Opens the route on top of the stack. False when the route is unknown.
+    // Opens the route on top of the stack. False when the route is unknown. The name may carry a
+    // query ("/agreement?type=user") whose items join the parameters.
     Q_INVOKABLE bool toNamed(const QString& route, const QVariantMap& params = {});
     // Closes every open route and opens this one alone.
     Q_INVOKABLE bool offAllNamed(const QString& route, const QVariantMap& params = {});
@@ -52,7 +53,7 @@ private:
         QPointer<QQuickItem> page;
     };
     const RouteDefinition* resolve(const QString& requested) const;
-    bool open(const QString& route, const QVariantMap& params, bool replaceAll);
+    bool open(const QString& requested, const QVariantMap& givenParams, bool replaceAll);
     void close(const OpenRoute& route);
 
     ControllerRegistry& registry_;

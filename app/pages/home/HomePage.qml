@@ -53,9 +53,13 @@ AppPage {
             Layout.fillWidth: true
             Layout.fillHeight: true
             currentIndex: page.controller ? page.controller.currentIndex : 0
-            Repeater {
-                model: page.tabs
-                delegate: Item {}
+            // The tab pages come with their features; "我的" is here already.
+            Item {}
+            Item {}
+            Item {}
+            MineView {
+                objectName: "mineTab"
+                mine: page.controller ? page.controller.mine : null
             }
         }
     }

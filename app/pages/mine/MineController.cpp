@@ -6,11 +6,28 @@
 #include "app/core/api/Endpoints.h"
 #include "app/core/logging/AppLog.h"
 #include "app/core/state/AppController.h"
+#include "app/pages/mine/MineRules.h"
 
 namespace app {
 
 MineController::MineController(AppController& appController, ApiClient& api)
-    : appController_(appController), api_(api) {}
+    : appController_(appController), api_(api) {
+    connect(&appController_, &AppController::loggedInChanged, this, &MineController::userChanged);
+    connect(&appController_, &AppController::refreshed, this, &MineController::userChanged);
+}
+
+QString MineController::displayName() const {
+    return mineDisplayName(appController_.loggedIn(), appController_.loginUser());
+}
+
+QVariantList MineController::menuEntries() const {
+    QVariantList entries;
+    for (const MineMenuEntry& entry : mineMenuEntries(appController_.loginUser())) {
+        entries.append(QVariantMap{{QStringLiteral("label"), entry.label},
+                                   {QStringLiteral("route"), entry.route}});
+    }
+    return entries;
+}
 
 void MineController::onStart() {
     refreshUserInfo();

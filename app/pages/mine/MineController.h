@@ -19,6 +19,8 @@ class MineController : public Controller {
     QML_ELEMENT
     QML_UNCREATABLE("made by the /my route and the home page")
     Q_PROPERTY(QVariantMap account READ accountMap NOTIFY accountChanged)
+    Q_PROPERTY(QString displayName READ displayName NOTIFY userChanged)
+    Q_PROPERTY(QVariantList menuEntries READ menuEntries NOTIFY userChanged)
 public:
     MineController(AppController& appController, ApiClient& api);
 
@@ -31,9 +33,13 @@ public:
 
     const std::optional<UserInfoResponse>& accountAnswer() const { return accountAnswer_; }
     QVariantMap accountMap() const;
+    // The header's name and the card's entries ({label, route}), following the app state.
+    QString displayName() const;
+    QVariantList menuEntries() const;
 
 signals:
     void accountChanged();
+    void userChanged();
 
 private:
     std::optional<std::string> currentToken() const;

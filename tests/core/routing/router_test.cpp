@@ -79,6 +79,18 @@ TEST_F(RouterTest, PushReplaceAllAndBackKeepTheStack) {
     EXPECT_EQ(replaces.size(), 2);
 }
 
+TEST_F(RouterTest, QueryInTheRouteNameBecomesParameters) {
+    auto router = makeRouter({route("/home"), route("/agreement")});
+    router->offAllNamed("/home");
+    QSignalSpy pushes(router.get(), &Router::pushRequested);
+    EXPECT_TRUE(router->toNamed("/agreement?type=user&title=%E5%8D%8F%E8%AE%AE", {{"extra", 1}}));
+    EXPECT_EQ(router->currentRoute(), "/agreement");
+    EXPECT_EQ(lastParams,
+              (QVariantMap{{"type", "user"}, {"title", QString("协议")}, {"extra", 1}}));
+    ASSERT_EQ(pushes.size(), 1);
+    EXPECT_EQ(pushes.at(0).at(2).toMap().value("params").toMap().value("type"), "user");
+}
+
 TEST_F(RouterTest, BackOnTheLastRouteIsIgnored) {
     auto router = makeRouter({route("/home")});
     router->offAllNamed("/home");
