@@ -33,6 +33,7 @@ bool AccountService::isPhoneNumber(const QString& text) {
 Json AccountService::captcha() {
     const QString answer = randomDigits(kCaptchaLength);
     const QString id = m_captchas.issue(answer);
+    m_lastCaptchaId = id;
     Json data = Json::object();
     data["captchaId"] = toStd(id);
     data["picPath"] = toStd(CaptchaImage::dataUrl(CaptchaImage::renderPng(answer, m_random)));

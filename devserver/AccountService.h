@@ -65,6 +65,8 @@ public:
     std::optional<SentSms> lastSms(const QString& phone) const;
     // The answer of an unused captcha.
     std::optional<QString> captchaAnswer(const QString& captchaId) const;
+    // The captcha issued last (tests that drive the app's own login page read it).
+    const QString& lastCaptchaId() const { return m_lastCaptchaId; }
 
 private:
     Account* findByUserName(const QString& userName);
@@ -81,6 +83,7 @@ private:
     qint64 m_nextId = 1;
     QHash<QString, qint64> m_tokens;
     OneTimeCodes m_captchas;
+    QString m_lastCaptchaId;
     OneTimeCodes m_smsCodes;
     QHash<QString, SentSms> m_lastSms;  // by phone
 };

@@ -69,7 +69,11 @@ HttpReply TestHooks::handle(ServerState& state, const HttpRequest& request,
         return answer(200, Json{{"code", toStd(sms->code)}, {"smsCodeId", toStd(sms->smsCodeId)}});
     }
     if (hook == QLatin1String("/captcha") && method == "GET") {
-        const QString id = request.queryValue(QStringLiteral("captchaId"));
+        // Without a captchaId: the captcha issued last.
+        QString id = request.queryValue(QStringLiteral("captchaId"));
+        if (id.isEmpty()) {
+            id = state.accounts.lastCaptchaId();
+        }
         const auto captchaAnswer = state.accounts.captchaAnswer(id);
         if (!captchaAnswer) {
             return answer(404, Json{{"captchaId", toStd(id)}, {"answer", nullptr}});

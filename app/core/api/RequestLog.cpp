@@ -5,6 +5,25 @@
 
 namespace app {
 
+namespace {
+
+// Long texts (pictures as data addresses) are cut in the log.
+void shortenLongTexts(Json& value) {
+    constexpr std::size_t kMaxLength = 200;
+    if (value.is_string()) {
+        const std::string& text = value.get_ref<const std::string&>();
+        if (text.size() > kMaxLength) {
+            value = text.substr(0, 60) + "…(" + std::to_string(text.size()) + " characters)";
+        }
+    } else if (value.is_structured()) {
+        for (auto& item : value) {
+            shortenLongTexts(item);
+        }
+    }
+}
+
+}  // namespace
+
 std::string loggableBody(const QByteArray& body) {
     if (body.isEmpty()) {
         return {};
@@ -13,7 +32,9 @@ std::string loggableBody(const QByteArray& body) {
     if (json.is_discarded()) {
         return body.toStdString();
     }
-    return redactSecrets(json).dump(2, ' ', false, Json::error_handler_t::replace);
+    Json shown = redactSecrets(json);
+    shortenLongTexts(shown);
+    return shown.dump(2, ' ', false, Json::error_handler_t::replace);
 }
 
 void logRequest(const QByteArray& verb, const QNetworkRequest& request, const QByteArray& body) {

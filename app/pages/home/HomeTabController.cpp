@@ -1,5 +1,6 @@
 #include "app/pages/home/HomeTabController.h"
 
+#include "app/core/logging/AppLog.h"
 #include "app/pages/mine/MineController.h"
 
 namespace app {
@@ -15,6 +16,7 @@ void HomeTabController::switchHomeTab(int index) {
         return;
     }
     currentIndex_ = index;
+    AppLog::logger().debug("home tab {}", index);
     emit currentIndexChanged();
     refresh();
 }

@@ -1,6 +1,11 @@
 #include "tests/e2e/support/app_instance.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QThread>
 
 #include "tests/e2e/support/virtual_display.h"
@@ -27,6 +32,9 @@ bool AppInstance::start(const QStringList& arguments) {
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("TELMORA_LOG_LEVEL"), QStringLiteral("debug"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    for (auto it = extraEnv_.cbegin(); it != extraEnv_.cend(); ++it) {
+        env.insert(it.key(), it.value());
+    }
     process_.setProcessEnvironment(env);
     process_.setWorkingDirectory(workDir_.path());
     output_.clear();
@@ -42,17 +50,17 @@ QString AppInstance::output() const {
     return QString::fromUtf8(output_);
 }
 
-bool AppInstance::waitForOutput(const QString& text, int timeoutMs) {
+bool AppInstance::waitForOutput(const QString& text, int timeoutMs, int occurrences) {
     QDeadlineTimer deadline(timeoutMs);
     const QByteArray needle = text.toUtf8();
     while (true) {
         collect();
-        if (output_.contains(needle)) {
+        if (output_.count(needle) >= occurrences) {
             return true;
         }
         if (deadline.hasExpired() || process_.state() == QProcess::NotRunning) {
             collect();
-            return output_.contains(needle);
+            return output_.count(needle) >= occurrences;
         }
         process_.waitForReadyRead(100);
     }
@@ -125,6 +133,56 @@ bool AppInstance::pressKeyUntil(const QString& key, const QString& text, int att
         }
     }
     return false;
+}
+
+}  // namespace e2e
+
+namespace e2e {
+
+bool AppInstance::writePreferences(const QMap<QString, QString>& values) {
+    QJsonObject object;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        object.insert(it.key(), it.value());
+    }
+    QDir().mkpath(QFileInfo(preferencesPath()).absolutePath());
+    QFile file(preferencesPath());
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(QJsonDocument(object).toJson()) > 0;
+}
+
+QByteArray AppInstance::preferences() const {
+    QFile file(preferencesPath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("{}");
+}
+
+bool AppInstance::click(int x, int y) {
+    const auto window = waitForWindow();
+    if (!window) {
+        return false;
+    }
+    return xdotool(display_, {QStringLiteral("mousemove"), QStringLiteral("--window"), *window,
+                              QString::number(x), QString::number(y), QStringLiteral("click"),
+                              QStringLiteral("1")})
+        .has_value();
+}
+
+bool AppInstance::clickUntil(int x, int y, const QString& text, int attempts) {
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        if (process_.state() == QProcess::NotRunning) {
+            return output().contains(text);
+        }
+        click(x, y);
+        if (waitForOutput(text, 1000)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool AppInstance::type(const QString& text) {
+    return xdotool(display_,
+                   {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text})
+        .has_value();
 }
 
 }  // namespace e2e

@@ -2,6 +2,7 @@
 // a working directory elsewhere, with its console output collected for the test to wait on.
 #pragma once
 
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <optional>
@@ -13,9 +14,13 @@ public:
     explicit AppInstance(QString display);
     ~AppInstance();
 
+    // An environment variable for the next start (TELMORA_REST_HOST, ...).
+    void setEnvironment(const QString& name, const QString& value) { extraEnv_[name] = value; }
+    // Writes the preferences file before a start: key -> stored text.
+    bool writePreferences(const QMap<QString, QString>& values);
     bool start(const QStringList& arguments = {});
     // Waits until the console output holds the text; false when time is up or the app ended.
-    bool waitForOutput(const QString& text, int timeoutMs = 20000);
+    bool waitForOutput(const QString& text, int timeoutMs = 20000, int occurrences = 1);
     // Waits for the process to end; its exit code, or nothing when it is still running.
     std::optional<int> waitForExit(int timeoutMs = 10000);
     void stop();
@@ -30,6 +35,15 @@ public:
     // Types the key until the output holds the text or the app ends: a key typed in the moment
     // the window appears can be lost before the window has taken the focus.
     bool pressKeyUntil(const QString& key, const QString& text, int attempts = 10);
+    // A left click at a point of the main window (window coordinates).
+    bool click(int x, int y);
+    // Clicks until the output holds the text (a click in the moment the window appears can be
+    // lost, like a key).
+    bool clickUntil(int x, int y, const QString& text, int attempts = 10);
+    // Types the text into the focused field.
+    bool type(const QString& text);
+    // The stored preferences file as JSON (empty object when there is none).
+    QByteArray preferences() const;
 
 private:
     void collect();
@@ -39,6 +53,7 @@ private:
     QTemporaryDir workDir_;
     QProcess process_;
     QByteArray output_;
+    QMap<QString, QString> extraEnv_;
 };
 
 }  // namespace e2e

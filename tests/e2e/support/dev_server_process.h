@@ -1,0 +1,30 @@
+// The local account server as its own process on a free port, and its test hooks.
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+namespace e2e {
+
+class DevServerProcess {
+public:
+    // Extra arguments, e.g. {"--account", "13800000000:secret"}.
+    explicit DevServerProcess(const QStringList& arguments = {});
+    ~DevServerProcess();
+
+    bool ok() const { return port_ != 0; }
+    // "127.0.0.1:<port>", the value for TELMORA_REST_HOST.
+    QString host() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
+    // A test hook ("/__test/captcha"): its JSON answer, or nothing.
+    std::optional<nlohmann::json> hook(const QByteArray& method, const QString& path);
+
+private:
+    QProcess process_;
+    quint16 port_ = 0;
+};
+
+}  // namespace e2e
