@@ -1,4 +1,5 @@
 // The login page's controller against the real account server, opened through its own route.
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include "app/core/account/login/LoginController.h"
@@ -251,7 +252,9 @@ TEST_F(LoginControllerTest, ReleasedWhileSigningInTouchesNothing) {
     auto signIn = controller->login();
     auto captcha = controller->refreshCaptcha();
     router->back();  // releases the controller; it is deleted on the next turn of the loop
-    ASSERT_TRUE(waitUntil([&] { return controller.isNull(); }));
+    // That turn comes before any answer: the answers must find the controller gone.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(controller.isNull());
     await(std::move(signIn));
     await(std::move(captcha));
     EXPECT_EQ(requestsTo("/base/login").size(), 1u);

@@ -1,5 +1,6 @@
 // A page closed while its request is under way: its controller is gone when the answer comes, and
 // nothing touches it. What the server did is still followed where the app's state depends on it.
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include <QPointer>
@@ -31,6 +32,8 @@ TEST_F(ReleasedInFlight, PasswordPageClosedBeforeTheAnswer) {
     page->setNewPassword(QStringLiteral("new-secret"));
     auto change = page->submitChange();
     router->back();
+    // The released controller goes on the next turn of the loop, before any answer.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     await(std::move(change));
 
     EXPECT_FALSE(page);
@@ -47,6 +50,8 @@ TEST_F(ReleasedInFlight, NicknamePageClosedBeforeTheAnswer) {
     page->setNickName(QStringLiteral("新昵称"));
     auto change = page->submitChange();
     router->back();
+    // The released controller goes on the next turn of the loop, before any answer.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     await(std::move(change));
 
     EXPECT_FALSE(page);
@@ -64,6 +69,8 @@ TEST_F(ReleasedInFlight, SettingsPageClosedBeforeTheDeletionAnswer) {
     QSignalSpy finished(settings.data(), &app::AccountSettingsController::deletionFinished);
     auto deletion = settings->deleteAccount();
     router->back();
+    // The released controller goes on the next turn of the loop, before any answer.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     await(std::move(deletion));
 
     EXPECT_FALSE(settings);

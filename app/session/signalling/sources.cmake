@@ -1,0 +1,4 @@
+list(APPEND TM_APP_SOURCES
+    session/signalling/IceConfig.cpp session/signalling/IceConfig.h
+    session/signalling/SignallingSocket.cpp session/signalling/SignallingSocket.h
+    session/signalling/SignedMessage.cpp session/signalling/SignedMessage.h)
