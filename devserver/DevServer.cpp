@@ -1,5 +1,6 @@
 #include "devserver/DevServer.h"
 
+#include <QDateTime>
 #include <QTime>
 
 #include "devserver/ApiEnvelope.h"
@@ -8,6 +9,7 @@
 #include "devserver/Fault.h"
 #include "devserver/LogRedaction.h"
 #include "devserver/TlsConfiguration.h"
+#include "devserver/TurnCredentials.h"
 
 #ifndef TM_DEV_KEYS_DIR
 #error "TM_DEV_KEYS_DIR must name the build's dev-keys folder"
@@ -27,10 +29,21 @@ DevServer::DevServer(DevServerOptions options, QObject* parent)
     : QObject(parent),
       m_options(std::move(options)),
       m_log(m_options.log ? m_options.log : standardOutputLog()),
-      m_testHooks([this] { resetState(); }),
+      m_testHooks([this] {
+          resetState();
+          m_signal.clearReceivedMessages();
+          m_signal.setSilent(false);
+      }),
       m_http([this](const HttpRequest& request, const HttpPeer& peer) {
           return handle(request, peer);
-      }) {
+      }),
+      m_signal(
+          m_log,
+          [this](const HttpRequest& request, const HttpPeer& peer) {
+              return handle(request, peer);
+          },
+          m_options.keepaliveInterval),
+      m_signalHooks(m_signal) {
     addApiRoutes(m_router);
     resetState();
 }
@@ -56,21 +69,45 @@ bool DevServer::start(QString* error) {
     if (!tls) {
         return false;
     }
-    return m_http.listen(m_options.bindAddress, m_options.port, *tls, error);
+    return m_http.listen(m_options.bindAddress, m_options.port, *tls, error) &&
+           m_signal.listen(m_options.bindAddress, m_options.signalPort, *tls, error);
 }
 
-QUrl DevServer::baseUrl() const {
+QString DevServer::publicHost() const {
     QHostAddress address = m_options.bindAddress;
     if (address == QHostAddress::Any || address == QHostAddress::AnyIPv4) {
         address = QHostAddress::LocalHost;
     } else if (address == QHostAddress::AnyIPv6) {
         address = QHostAddress::LocalHostIPv6;
     }
+    return address.toString();
+}
+
+QUrl DevServer::baseUrl() const {
     QUrl url;
     url.setScheme(QStringLiteral("https"));
-    url.setHost(address.toString());
+    url.setHost(publicHost());
     url.setPort(port());
     return url;
+}
+
+QUrl DevServer::signalUrl() const {
+    QUrl url;
+    url.setScheme(QStringLiteral("wss"));
+    url.setHost(publicHost());
+    url.setPort(signalPort());
+    url.setPath(QStringLiteral("/ws"));
+    return url;
+}
+
+HttpReply DevServer::turnReply(const HttpRequest& request) {
+    const TurnSettings settings{m_options.turnSecret, QStringLiteral("127.0.0.1"),
+                                m_options.turnPort, m_options.turnTtlSeconds};
+    const HttpResponse response =
+        turnCredentialResponse(request, settings, QDateTime::currentSecsSinceEpoch());
+    // The password stays out of the log.
+    m_log(QStringLiteral("  -> %1 turn credential").arg(response.status));
+    return HttpReply::respond(response);
 }
 
 HttpReply DevServer::handle(const HttpRequest& request, const HttpPeer& peer) {
@@ -82,7 +119,11 @@ HttpReply DevServer::handle(const HttpRequest& request, const HttpPeer& peer) {
                 404, envelope(404, Json::object(), QStringLiteral("接口不存在"))));
         }
         m_log(stamp + QStringLiteral("hook ") + describeRequest(request));
-        return m_testHooks.handle(*m_state, request, collapseSlashes(request.path));
+        const QString hookPath = collapseSlashes(request.path);
+        if (SignalTestHooks::isSignalHookPath(hookPath)) {
+            return m_signalHooks.handle(request, hookPath);
+        }
+        return m_testHooks.handle(*m_state, request, hookPath);
     }
 
     m_state->requests.record(request);
@@ -96,6 +137,9 @@ HttpReply DevServer::handle(const HttpRequest& request, const HttpPeer& peer) {
     if (const auto fault = m_state->faults.take(*endpoint)) {
         m_log(QStringLiteral("  -> fault %1").arg(faultName(*fault)));
         return faultReply(*fault);
+    }
+    if (*endpoint == QLatin1String("/turn")) {
+        return turnReply(request);
     }
     const Router::Result result = m_router.dispatch(*m_state, request, *endpoint);
     // The answer's data may hold tokens and passwords: only its code and message are logged.

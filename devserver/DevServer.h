@@ -1,5 +1,6 @@
 // The development account server: HTTPS on a local port, the account service's API under
-// "/api/", test hooks under "/__test/", all state in memory.
+// "/api/", TURN credentials at "/api/turn", test hooks under "/__test/", and the signalling
+// WebSocket server on a port of its own; all state in memory.
 #pragma once
 
 #include <QObject>
@@ -10,6 +11,8 @@
 #include "devserver/HttpServer.h"
 #include "devserver/Router.h"
 #include "devserver/ServerState.h"
+#include "devserver/SignalServer.h"
+#include "devserver/SignalTestHooks.h"
 #include "devserver/TestHooks.h"
 
 namespace devserver {
@@ -27,6 +30,11 @@ public:
     // "https://<address>:<port>" (127.0.0.1 when bound to every address).
     QUrl baseUrl() const;
 
+    quint16 signalPort() const { return m_signal.port(); }
+    // "wss://<address>:<signal port>/ws" (127.0.0.1 when bound to every address).
+    QUrl signalUrl() const;
+    SignalServer& signalling() { return m_signal; }
+
     // The live state, for in-process tests.
     ServerState& state() { return *m_state; }
 
@@ -35,6 +43,8 @@ public:
 
 private:
     void resetState();
+    QString publicHost() const;
+    HttpReply turnReply(const HttpRequest& request);
 
     DevServerOptions m_options;
     LogSink m_log;
@@ -42,6 +52,8 @@ private:
     Router m_router;
     TestHooks m_testHooks;
     HttpServer m_http;
+    SignalServer m_signal;
+    SignalTestHooks m_signalHooks;
 };
 
 }  // namespace devserver

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <chrono>
 
 #include "devserver/LogSink.h"
 
@@ -12,6 +13,9 @@ namespace devserver {
 
 struct DevServerOptions {
     static constexpr quint16 kDefaultPort = 8443;
+    static constexpr quint16 kDefaultSignalPort = 8086;
+    static constexpr quint16 kDefaultTurnPort = 3478;
+    static constexpr qint64 kDefaultTurnTtlSeconds = 86400;
 
     QHostAddress bindAddress = QHostAddress(QHostAddress::LocalHost);
     quint16 port = kDefaultPort;  // 0: any free port
@@ -20,6 +24,16 @@ struct DevServerOptions {
     // Accounts (phone, password) that exist at start and again after a reset.
     QList<QPair<QString, QString>> startAccounts;
     LogSink log;  // empty: standard output
+
+    // The signalling WebSocket ("/ws") listens on its own port. 0 picks a free port, which is
+    // what servers started in-process want; the program's default is kDefaultSignalPort.
+    quint16 signalPort = 0;
+    // How often every bound signalling connection gets a "keepalive"; 0 sends none.
+    std::chrono::milliseconds keepaliveInterval{5000};
+    // TURN REST credentials handed out by "/api/turn".
+    QString turnSecret = QStringLiteral("telmora-dev-turn-secret");
+    quint16 turnPort = kDefaultTurnPort;
+    qint64 turnTtlSeconds = kDefaultTurnTtlSeconds;
 
     // The certificate and key that the build made under its dev-keys folder.
     static QString defaultCertFile();

@@ -1,9 +1,12 @@
 // devserver: the local account server for tests and local runs of the app.
 //
 //   devserver [--port N] [--bind ADDRESS] [--cert FILE --key FILE] [--account PHONE:PASSWORD]...
+//             [--signal-port N] [--keepalive SECONDS]
+//             [--turn-secret S] [--turn-port N] [--turn-ttl SECONDS]
 //
-// Prints "listening on https://<address>:<port>" once it accepts connections, then one line per
-// request (secrets hidden). SMS codes are written to the log instead of being sent.
+// Prints "listening on https://<address>:<port>" and "signalling on wss://<address>:<port>/ws"
+// once it accepts connections, then one line per request and signalling event (secrets hidden).
+// SMS codes are written to the log instead of being sent.
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <cstdio>
@@ -32,17 +35,60 @@ int main(int argc, char** argv) {
     const QCommandLineOption accountOption(
         QStringLiteral("account"), QStringLiteral("An account that exists at start (repeatable)."),
         QStringLiteral("PHONE:PASSWORD"));
-    parser.addOptions({portOption, bindOption, certOption, keyOption, accountOption});
+    const QCommandLineOption signalPortOption(
+        QStringLiteral("signal-port"),
+        QStringLiteral("Port of the signalling WebSocket; 0 picks a free one."),
+        QStringLiteral("N"), QString::number(devserver::DevServerOptions::kDefaultSignalPort));
+    const QCommandLineOption keepaliveOption(
+        QStringLiteral("keepalive"),
+        QStringLiteral("Seconds between keepalive messages to signalling clients; 0 sends none."),
+        QStringLiteral("SECONDS"), QStringLiteral("5"));
+    const QCommandLineOption turnSecretOption(
+        QStringLiteral("turn-secret"), QStringLiteral("Secret shared with the TURN server."),
+        QStringLiteral("S"), devserver::DevServerOptions().turnSecret);
+    const QCommandLineOption turnPortOption(
+        QStringLiteral("turn-port"), QStringLiteral("UDP port of the TURN server named."),
+        QStringLiteral("N"), QString::number(devserver::DevServerOptions::kDefaultTurnPort));
+    const QCommandLineOption turnTtlOption(
+        QStringLiteral("turn-ttl"), QStringLiteral("Lifetime of TURN credentials in seconds."),
+        QStringLiteral("SECONDS"),
+        QString::number(devserver::DevServerOptions::kDefaultTurnTtlSeconds));
+    parser.addOptions({portOption, bindOption, certOption, keyOption, accountOption,
+                       signalPortOption, keepaliveOption, turnSecretOption, turnPortOption,
+                       turnTtlOption});
     parser.process(app);
 
     devserver::DevServerOptions options;
-    bool portOk = false;
-    const uint port = parser.value(portOption).toUInt(&portOk);
-    if (!portOk || port > 65535) {
-        std::fprintf(stderr, "devserver: --port needs a number from 0 to 65535\n");
+    const auto readPort = [&parser](const QCommandLineOption& option, quint16* port) {
+        bool ok = false;
+        const uint value = parser.value(option).toUInt(&ok);
+        if (!ok || value > 65535) {
+            std::fprintf(stderr, "devserver: --%s needs a number from 0 to 65535\n",
+                         qPrintable(option.names().first()));
+            return false;
+        }
+        *port = static_cast<quint16>(value);
+        return true;
+    };
+    if (!readPort(portOption, &options.port) || !readPort(signalPortOption, &options.signalPort) ||
+        !readPort(turnPortOption, &options.turnPort)) {
         return 2;
     }
-    options.port = static_cast<quint16>(port);
+    bool keepaliveOk = false;
+    const double keepaliveSeconds = parser.value(keepaliveOption).toDouble(&keepaliveOk);
+    if (!keepaliveOk || keepaliveSeconds < 0 || keepaliveSeconds > 86400) {
+        std::fprintf(stderr, "devserver: --keepalive needs seconds from 0 to 86400\n");
+        return 2;
+    }
+    options.keepaliveInterval =
+        std::chrono::milliseconds(static_cast<qint64>(keepaliveSeconds * 1000 + 0.5));
+    bool ttlOk = false;
+    options.turnTtlSeconds = parser.value(turnTtlOption).toLongLong(&ttlOk);
+    if (!ttlOk || options.turnTtlSeconds <= 0) {
+        std::fprintf(stderr, "devserver: --turn-ttl needs a positive number of seconds\n");
+        return 2;
+    }
+    options.turnSecret = parser.value(turnSecretOption);
     const QString bind = parser.value(bindOption);
     if (bind == QLatin1String("localhost")) {
         options.bindAddress = QHostAddress(QHostAddress::LocalHost);
@@ -69,6 +115,7 @@ int main(int argc, char** argv) {
     }
     std::printf("listening on https://%s:%u\n", qPrintable(options.bindAddress.toString()),
                 unsigned(server.port()));
+    std::printf("signalling on %s\n", qPrintable(server.signalUrl().toString()));
     std::fflush(stdout);
     return app.exec();
 }

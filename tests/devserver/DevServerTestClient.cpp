@@ -24,7 +24,9 @@ QSslConfiguration trustingTestCa() {
 
 void DevServerTest::SetUp() {
     DevServerOptions options;
+    adjustOptions(options);
     options.port = 0;
+    options.signalPort = 0;
     options.log = [this](const QString& line) { logLines << line; };
     server = std::make_unique<DevServer>(options);
     QString error;
@@ -71,6 +73,16 @@ Answer DevServerTest::send(const QByteArray& method, const QString& path, const 
     }
     QNetworkReply* reply = body.isNull() ? nam.sendCustomRequest(request, method)
                                          : nam.sendCustomRequest(request, method, body);
+    waitFor(reply);
+    Answer answer = answerOf(reply);
+    reply->deleteLater();
+    return answer;
+}
+
+Answer DevServerTest::get(const QUrl& address) {
+    QNetworkRequest request(address);
+    request.setSslConfiguration(trustingTestCa());
+    QNetworkReply* reply = nam.get(request);
     waitFor(reply);
     Answer answer = answerOf(reply);
     reply->deleteLater();

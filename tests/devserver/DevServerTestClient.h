@@ -33,6 +33,8 @@ QSslConfiguration trustingTestCa();
 class DevServerTest : public ::testing::Test {
 protected:
     void SetUp() override;
+    // Lets a fixture change how its server starts (ports are 0 whatever it sets).
+    virtual void adjustOptions(DevServerOptions& /*options*/) {}
     void TearDown() override;
 
     QUrl url(const QString& pathAndQuery) const;
@@ -44,6 +46,8 @@ protected:
     // ("/api/base/login", "/__test/requests", ...).
     Answer send(const QByteArray& method, const QString& path, const QByteArray& body = {},
                 const QByteArray& contentType = {}, const QString& token = {});
+    // A GET to a full address (another port of the server, for instance).
+    Answer get(const QUrl& address);
     // An API request with a JSON body (GET included, as the app sends them).
     Answer api(const QByteArray& method, const QString& endpoint, const Json& body,
                const QString& token = {});
