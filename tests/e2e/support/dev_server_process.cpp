@@ -13,7 +13,9 @@ namespace e2e {
 DevServerProcess::DevServerProcess(const QStringList& arguments) {
     process_.setProcessChannelMode(QProcess::MergedChannels);
     process_.start(QStringLiteral(TM_DEVSERVER_PATH),
-                   QStringList{QStringLiteral("--port"), QStringLiteral("0")} + arguments);
+                   QStringList{QStringLiteral("--port"), QStringLiteral("0"),
+                               QStringLiteral("--signal-port"), QStringLiteral("0")} +
+                       arguments);
     if (!process_.waitForStarted(10000)) {
         return;
     }
