@@ -1,0 +1,258 @@
+#include "app/session/controller/SessionController.h"
+
+#include <qcoro/qcoronetworkreply.h>
+#include <QDateTime>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+
+#include "app/core/api/Endpoints.h"
+#include "app/core/logging/AppLog.h"
+#include "app/core/state/AppController.h"
+#include "app/session/crypto/AppCrypto.h"
+#include "app/session/signalling/IceConfig.h"
+
+namespace app {
+
+namespace {
+
+Json noIceServers() {
+    return Json{{"iceServers", Json::array()}};
+}
+
+bool namesIceServer(const Json& iceConfig) {
+    const auto servers = iceConfig.find("iceServers");
+    return servers != iceConfig.end() && servers->is_array() && !servers->empty();
+}
+
+}  // namespace
+
+QString signalingStateText(SessionController::SignalingState state) {
+    return state == SessionController::SignalingState::ConnectionOpen
+               ? QStringLiteral("SignalingState.ConnectionOpen")
+               : QStringLiteral("SignalingState.ConnectionClosed");
+}
+
+SessionController::SessionController(AppController& appController, AppCrypto& crypto,
+                                     ApiClient& api, SignallingEndpoints endpoints, Clock nowMs,
+                                     int watchdogIntervalMs, QObject* parent)
+    : Controller(parent),
+      appController_(appController),
+      crypto_(crypto),
+      api_(api),
+      endpoints_(std::move(endpoints)),
+      nowMs_(nowMs ? std::move(nowMs) : Clock([] { return QDateTime::currentMSecsSinceEpoch(); })),
+      iceConfig_(noIceServers()) {
+    lastMessageAt_ = nowMs_();
+    watchdog_.setInterval(watchdogIntervalMs);
+    QObject::connect(&watchdog_, &QTimer::timeout, this, [this] { connectSignalling(); });
+}
+
+SessionController::~SessionController() {
+    // The socket's callbacks point at this controller: silence them before the members go.
+    if (signallingSocket_) {
+        signallingSocket_->onOpen = nullptr;
+        signallingSocket_->onMessage = nullptr;
+        signallingSocket_->onClose = nullptr;
+    }
+}
+
+void SessionController::startSignallingFor(const DeviceRecord& device) {
+    selfId_ = QString::fromStdString(device.connId.value_or(std::string()));
+    connPwd_ = QString::fromStdString(device.connPwd.value_or(std::string()));
+    createId();
+}
+
+void SessionController::createId() {
+    AppLog::logger().debug("createId");
+    const DeviceRecord& device = appController_.thisDevice();
+    // The registration hook may hand over a record that AppController does not hold yet; the
+    // record's values win only when it has a device ID.
+    if (device.connId && !device.connId->empty()) {
+        selfId_ = QString::fromStdString(*device.connId);
+        connPwd_ = QString::fromStdString(device.connPwd.value_or(std::string()));
+    }
+    // Started once per run: a second call must not add a timer or a connection.
+    if (!watchdog_.isActive()) {
+        connectSignalling();
+        watchdog_.start();
+    }
+    refresh();
+}
+
+void SessionController::connectSignalling() {
+    if (selfId_.isEmpty()) {
+        // The server binds a connection to the ID announced in "new"; without one there is
+        // nothing to announce.
+        AppLog::logger().debug("signalling: no device ID yet, not connecting");
+        return;
+    }
+    if (!turnAnswer_ && !turnRequestPending_) {
+        fetchTurnCredential();
+    }
+    if (!signallingSocket_) {
+        signallingSocket_ =
+            std::make_unique<SignallingSocket>(endpoints_.webSocketUrl, endpoints_.tls);
+        signallingSocket_->onOpen = [this] { onSignallingOpen(); };
+        signallingSocket_->onMessage = [this](const QByteArray& text) {
+            onSignallingMessage(text);
+        };
+        signallingSocket_->onClose = [this](int code, const QString& reason) {
+            onSignallingClosed(code, reason);
+        };
+        AppLog::logger().debug("connect to {}", endpoints_.webSocketUrl.toString().toStdString());
+        startConnect();
+        return;
+    }
+    const qint64 now = nowMs_();
+    if (connectStartedAt_) {
+        // Let a connect under way finish; replace it only when it has hung.
+        if (now - *connectStartedAt_ <= kPendingConnectLimitMs) {
+            return;
+        }
+        AppLog::logger().debug("signalling connect did not finish, starting again");
+        startConnect();
+        return;
+    }
+    if (signalingState_ == SignalingState::ConnectionOpen) {
+        if (now - lastMessageAt_ > kSilenceLimitMs) {
+            AppLog::logger().debug("websocket连接检查超时");
+            setSignalingState(SignalingState::ConnectionClosed);
+            refresh();
+        }
+        return;
+    }
+    AppLog::logger().debug("signalingState: {}", signalingStateText(signalingState_).toStdString());
+    startConnect();
+}
+
+void SessionController::startConnect() {
+    connectStartedAt_ = nowMs_();
+    // connect() replaces (and silences) any earlier connection of the socket.
+    signallingSocket_->connect();
+}
+
+void SessionController::onSignallingOpen() {
+    connectStartedAt_.reset();
+    // The silence clock starts with the connection, so that a reconnect after a long silence is
+    // not judged by the old connection's last message.
+    lastMessageAt_ = nowMs_();
+    setSignalingState(SignalingState::ConnectionOpen);
+    refresh();
+    AppLog::logger().debug("{}", signalingStateText(signalingState_).toStdString());
+
+    Json hello = Json::object();
+    hello["name"] = selfId_.toStdString();
+    hello["id"] = selfId_.toStdString();
+    hello["user_agent"] = "test";
+    sendSignedSignal(QStringLiteral("new"), std::move(hello));
+    announceOnline();
+}
+
+QCoro::Task<> SessionController::announceOnline() {
+    DeviceRecord device = appController_.thisDevice();
+    device.status = 1;
+    appController_.setThisDevice(device);
+    // The answer is not used.
+    co_await api::updateDevice(api_, std::move(device));
+}
+
+void SessionController::onSignallingMessage(const QByteArray& text) {
+    const std::optional<ReceivedMessage> message = readMessage(text);
+    if (!message) {
+        AppLog::logger().warn("signalling: unreadable message dropped");
+        return;
+    }
+    // Any readable message, "keepalive" included, shows the connection is alive.
+    lastMessageAt_ = nowMs_();
+    if (messageHandler) {
+        messageHandler(*message);
+    }
+}
+
+void SessionController::onSignallingClosed(int code, const QString& reason) {
+    AppLog::logger().debug("Closed by server [{} => {}]!", code, reason.toStdString());
+    connectStartedAt_.reset();
+    setSignalingState(SignalingState::ConnectionClosed);
+    refresh();
+}
+
+QCoro::Task<bool> SessionController::sendSignedSignal(QString type, Json data) {
+    const QString ts = messageTimestamp(nowMs_() * 1000);
+    const std::string input = signingInput(data, ts);
+    QPointer<SessionController> self(this);
+    const std::optional<QString> sign = co_await crypto_.signText(QString::fromStdString(input));
+    if (!self) {
+        co_return false;
+    }
+    if (!sign) {
+        AppLog::logger().error("signalling: \"{}\" not sent, signing failed", type.toStdString());
+        co_return false;
+    }
+    if (!signallingSocket_ || !signallingSocket_->isOpen()) {
+        co_return false;
+    }
+    signallingSocket_->send(QByteArray::fromStdString(signedMessageText(type, data, ts, *sign)));
+    co_return true;
+}
+
+QCoro::Task<std::optional<Json>> SessionController::requestTurnCredential() {
+    QNetworkRequest request(endpoints_.turnUrl);
+    request.setSslConfiguration(endpoints_.tls);
+    request.setTransferTimeout(kTurnTimeoutMs);
+    QPointer<SessionController> self(this);
+    QNetworkReply* reply = network_.get(request);
+    co_await qCoro(reply).waitForFinished(std::chrono::milliseconds(kTurnTimeoutMs));
+    if (!self) {
+        co_return std::nullopt;
+    }
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owned(
+        reply, [](QNetworkReply* r) { r->deleteLater(); });
+    if (!reply->isFinished()) {
+        reply->abort();
+        AppLog::logger().warn("TURN credentials: no answer in time");
+        co_return std::nullopt;
+    }
+    if (reply->error() != QNetworkReply::NoError) {
+        AppLog::logger().warn("TURN credentials: {}", reply->errorString().toStdString());
+        co_return std::nullopt;
+    }
+    const QByteArray body = reply->readAll();
+    Json answer = Json::parse(body.begin(), body.end(), nullptr, false);
+    if (!answer.is_object()) {
+        AppLog::logger().warn("TURN credentials: the answer is not a JSON object");
+        co_return std::nullopt;
+    }
+    co_return answer;
+}
+
+QCoro::Task<> SessionController::fetchTurnCredential() {
+    turnRequestPending_ = true;
+    QPointer<SessionController> self(this);
+    const std::optional<Json> answer = co_await requestTurnCredential();
+    if (!self) {
+        co_return;
+    }
+    turnRequestPending_ = false;
+    if (!answer) {
+        co_return;
+    }
+    const Json config = iceConfigFrom(*answer);
+    // An answer that names no server is not kept: a later tick asks again.
+    if (!namesIceServer(config)) {
+        AppLog::logger().warn("TURN credentials: the answer names no server");
+        co_return;
+    }
+    turnAnswer_ = *answer;
+    iceConfig_ = config;
+}
+
+void SessionController::setSignalingState(SignalingState state) {
+    if (signalingState_ == state) {
+        return;
+    }
+    signalingState_ = state;
+    emit signalingStateChanged();
+}
+
+}  // namespace app
