@@ -1,1 +1,3 @@
-list(APPEND TM_APP_SOURCES core/prefs/PrefsHelper.cpp core/prefs/PrefsHelper.h)
+list(APPEND TM_APP_SOURCES
+    core/prefs/PrefsHelper.cpp core/prefs/PrefsHelper.h
+    core/prefs/StoredLoginToken.cpp core/prefs/StoredLoginToken.h)

@@ -5,6 +5,7 @@
 
 #include "app/core/logging/AppLog.h"
 #include "app/core/logging/LogCleanup.h"
+#include "app/core/prefs/StoredLoginToken.h"
 #include "app/core/routing/Router.h"
 #include "app/pages/mine/MineController.h"
 #include "app/session/crypto/DeviceConfigStore.h"
@@ -110,15 +111,7 @@ MineController* AppController::rememberedMineController() const {
 }
 
 std::optional<std::string> AppController::storedToken() const {
-    const auto login = prefs_.getJsonObject(prefs_keys::kLoginData);
-    if (!login) {
-        return std::nullopt;
-    }
-    const auto token = login->find("appToken");
-    if (token == login->end() || !token->is_string()) {
-        return std::nullopt;
-    }
-    return token->get<std::string>();
+    return storedLoginToken(prefs_);
 }
 
 QVariantMap AppController::loginUserMap() const {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/core/prefs/PrefsHelper.h"
+#include "app/core/prefs/StoredLoginToken.h"
 
 namespace app {
 
@@ -16,8 +17,5 @@ Json withNickname(Json storedLogin, const QString& nickName);
 // Nothing is written when no login is stored (the user signed out meanwhile). False when a login
 // is stored but could not be written.
 bool storeNickname(PrefsHelper& prefs, const QString& nickName);
-
-// The token of the stored login, or nothing when none is stored or it has no token text.
-std::optional<std::string> storedLoginToken(const PrefsHelper& prefs);
 
 }  // namespace app
