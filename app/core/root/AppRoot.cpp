@@ -119,8 +119,8 @@ QCoro::Task<> AppRoot::initApp() {
     }
     prefs_ = std::move(prefs);
     deviceConfig_ = std::make_unique<DeviceConfigStore>(*crypto_, *prefs_);
-    api_ = std::make_unique<ApiClient>(
-        ApiConfig{settings_->restHost, settings_->trustedCaFile}, *prefs_, notifier_);
+    api_ = std::make_unique<ApiClient>(ApiConfig{settings_->restHost, settings_->trustedCaFile},
+                                       *prefs_, notifier_);
 
     services_.messenger = engine_.messenger();
     services_.prefs = prefs_.get();
@@ -153,8 +153,7 @@ void AppRoot::buildApp() {
     qml->rootContext()->setContextProperty(QStringLiteral("router"), router_.get());
     qml->rootContext()->setContextProperty(QStringLiteral("notifier"), &notifier_);
 
-    QQmlComponent component(qml,
-                            QUrl(QStringLiteral("qrc:/qt/qml/Telmora/core/root/RootView.qml")));
+    QQmlComponent component(qml, modulePage(QStringLiteral("core/root/RootView.qml")));
     QObject* object = component.beginCreate(qml->rootContext());
     auto* rootView = qobject_cast<QQuickItem*>(object);
     if (!rootView) {

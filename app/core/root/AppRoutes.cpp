@@ -12,15 +12,6 @@ namespace app {
 
 namespace {
 
-QUrl page(const char* path) {
-    return QUrl(QStringLiteral("qrc:/qt/qml/Telmora/") + QLatin1String(path));
-}
-
-template <typename T>
-std::function<QObject*(ControllerRegistry&)> lookUp() {
-    return [](ControllerRegistry& registry) -> QObject* { return registry.find<T>(); };
-}
-
 std::function<std::unique_ptr<MineController>()> mineFactory(AppServices& services) {
     return [&services] {
         return std::make_unique<MineController>(*services.appController, *services.api);
@@ -33,7 +24,7 @@ std::vector<RouteDefinition> appRoutes(AppServices& services) {
     // Screens that belong to features not built yet get their routes when they are.
     std::vector<RouteDefinition> routes;
     routes.push_back({QStringLiteral("/preload"),
-                      page("core/preload/SplashPage.qml"),
+                      modulePage(QStringLiteral("core/preload/SplashPage.qml")),
                       {},
                       nullptr,
                       [&services](ControllerRegistry& registry, ControllerRegistry::Scope scope,
@@ -46,9 +37,9 @@ std::vector<RouteDefinition> appRoutes(AppServices& services) {
                               },
                               scope);
                       },
-                      lookUp<PreloadController>()});
+                      pageControllerOf<PreloadController>()});
     routes.push_back({QStringLiteral("/home"),
-                      page("pages/home/HomePage.qml"),
+                      modulePage(QStringLiteral("pages/home/HomePage.qml")),
                       {},
                       nullptr,
                       [&services](ControllerRegistry& registry, ControllerRegistry::Scope scope,
@@ -63,18 +54,18 @@ std::vector<RouteDefinition> appRoutes(AppServices& services) {
                               },
                               scope);
                       },
-                      lookUp<HomeTabController>()});
+                      pageControllerOf<HomeTabController>()});
     routes.push_back(loginRoute(services));
     routes.push_back(registryRoute(services));
     routes.push_back({QStringLiteral("/my"),
-                      page("pages/mine/MinePage.qml"),
+                      modulePage(QStringLiteral("pages/mine/MinePage.qml")),
                       {},
                       nullptr,
                       [&services](ControllerRegistry& registry, ControllerRegistry::Scope scope,
                                   const QVariantMap&) {
                           registry.lazyPut<MineController>(mineFactory(services), scope);
                       },
-                      lookUp<MineController>()});
+                      pageControllerOf<MineController>()});
     routes.push_back(settingRoute(services));
     routes.push_back(editMobileRoute(services));
     routes.push_back(editNicknameRoute(services));

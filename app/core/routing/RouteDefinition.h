@@ -33,4 +33,15 @@ struct RouteDefinition {
     std::function<QObject*(ControllerRegistry&)> pageController;
 };
 
+// A page of the app's QML module by its path in the module ("core/preload/SplashPage.qml").
+inline QUrl modulePage(const QString& path) {
+    return QUrl(QStringLiteral("qrc:/qt/qml/Telmora/") + path);
+}
+
+// The page-controller lookup of a route whose page is bound to one controller of type T.
+template <typename T>
+std::function<QObject*(ControllerRegistry&)> pageControllerOf() {
+    return [](ControllerRegistry& registry) -> QObject* { return registry.find<T>(); };
+}
+
 }  // namespace app

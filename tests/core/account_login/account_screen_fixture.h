@@ -20,23 +20,12 @@ protected:
         if (HasFatalFailure()) {
             return;
         }
-        appController = std::make_unique<app::AppController>(*prefs, nullptr);
-        services.prefs = prefs.get();
-        services.api = client.get();
-        services.registry = &registry;
-        services.notifier = &notifier;
-        services.appController = appController.get();
-        router = std::make_unique<app::Router>(
-            registry, std::vector<app::RouteDefinition>{{"/home", {}, {}, {}, {}, {}},
-                                                        app::loginRoute(services),
-                                                        app::registryRoute(services),
-                                                        {"/agreement", {}, {}, {}, {}, {}}});
-        services.router = router.get();
-        client->attachRouter(router.get());
-        appController->attachRouter(router.get());
-        router->offAllNamed("/home");
-        snacks = std::make_unique<QSignalSpy>(&notifier, &app::Notifier::snackRequested);
-        toasts = std::make_unique<QSignalSpy>(&notifier, &app::Notifier::toastRequested);
+        startApp([](app::AppServices& services) {
+            return std::vector<app::RouteDefinition>{{"/home", {}, {}, {}, {}, {}},
+                                                     app::loginRoute(services),
+                                                     app::registryRoute(services),
+                                                     {"/agreement", {}, {}, {}, {}, {}}};
+        });
     }
 
     // The requests the server received for one endpoint path (e.g. "/base/login").
@@ -64,11 +53,6 @@ protected:
     std::optional<std::string> storedLoginText() const {
         return prefs->getString(app::prefs_keys::kLoginData);
     }
-
-    std::unique_ptr<app::AppController> appController;
-    app::AppServices services;
-    std::unique_ptr<QSignalSpy> snacks;
-    std::unique_ptr<QSignalSpy> toasts;
 };
 
 }  // namespace tmtest

@@ -15,25 +15,12 @@ void AccountSettingsFixture::SetUp() {
     if (HasFatalFailure()) {
         return;
     }
-    appController = std::make_unique<app::AppController>(*prefs, nullptr);
-    services.prefs = prefs.get();
-    services.api = client.get();
-    services.registry = &registry;
-    services.notifier = &notifier;
-    services.appController = appController.get();
-
-    std::vector<app::RouteDefinition> routes{
-        {"/home", {}, {}, {}, {}, {}},    {"/login", {}, "downToUp", {}, {}, {}},
-        app::settingRoute(services),      app::editPasswordRoute(services),
-        app::editNicknameRoute(services), app::editMobileRoute(services)};
-    router = std::make_unique<app::Router>(registry, std::move(routes));
-    services.router = router.get();
-    appController->attachRouter(router.get());
-    client->attachRouter(router.get());
-    router->offAllNamed("/home");
-
-    toasts = std::make_unique<QSignalSpy>(&notifier, &app::Notifier::toastRequested);
-    snacks = std::make_unique<QSignalSpy>(&notifier, &app::Notifier::snackRequested);
+    startApp([](app::AppServices& services) {
+        return std::vector<app::RouteDefinition>{
+            {"/home", {}, {}, {}, {}, {}},    {"/login", {}, "downToUp", {}, {}, {}},
+            app::settingRoute(services),      app::editPasswordRoute(services),
+            app::editNicknameRoute(services), app::editMobileRoute(services)};
+    });
 }
 
 void AccountSettingsFixture::TearDown() {

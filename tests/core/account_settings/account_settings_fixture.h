@@ -32,11 +32,6 @@ protected:
 
     // Texts of the toasts shown so far, information toasts marked with a leading "i:".
     QStringList toastTexts() const;
-
-    std::unique_ptr<app::AppController> appController;
-    app::AppServices services;
-    std::unique_ptr<QSignalSpy> toasts;
-    std::unique_ptr<QSignalSpy> snacks;
 };
 
 }  // namespace tmtest

@@ -68,6 +68,23 @@ std::optional<std::string> ApiTestServer::header(const app::Json& request,
     return std::nullopt;
 }
 
+void ApiTestServer::startApp(
+    const std::function<std::vector<app::RouteDefinition>(app::AppServices&)>& routeTable) {
+    appController = std::make_unique<app::AppController>(*prefs, nullptr);
+    services.prefs = prefs.get();
+    services.api = client.get();
+    services.registry = &registry;
+    services.notifier = &notifier;
+    services.appController = appController.get();
+    router = std::make_unique<app::Router>(registry, routeTable(services));
+    services.router = router.get();
+    client->attachRouter(router.get());
+    appController->attachRouter(router.get());
+    router->offAllNamed("/home");
+    toasts = std::make_unique<QSignalSpy>(&notifier, &app::Notifier::toastRequested);
+    snacks = std::make_unique<QSignalSpy>(&notifier, &app::Notifier::snackRequested);
+}
+
 void ApiTestServer::setFault(const QString& path, const QString& fault) {
     server->state().faults.set(path, *devserver::parseFault(fault), std::nullopt);
 }

@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 #include "app/core/api/ApiClient.h"
+#include "app/core/root/AppServices.h"
 #include "app/core/root/Notifier.h"
 #include "app/core/routing/Router.h"
+#include "app/core/state/AppController.h"
 #include "devserver/DevServer.h"
 
 namespace tmtest {
@@ -29,6 +33,10 @@ protected:
     // A header of a recorded request, by case-insensitive name.
     static std::optional<std::string> header(const app::Json& request, const std::string& name);
     void setFault(const QString& path, const QString& fault);
+    // The app over this server: an app-state controller, the services the routes take, a router
+    // over the given route table (starting on "/home") and spies on the toasts and notices.
+    void startApp(
+        const std::function<std::vector<app::RouteDefinition>(app::AppServices&)>& routeTable);
 
     QTemporaryDir dir;
     std::unique_ptr<devserver::DevServer> server;
@@ -37,6 +45,10 @@ protected:
     app::ControllerRegistry registry;
     std::unique_ptr<app::Router> router;
     std::unique_ptr<app::ApiClient> client;
+    std::unique_ptr<app::AppController> appController;
+    app::AppServices services;
+    std::unique_ptr<QSignalSpy> toasts;
+    std::unique_ptr<QSignalSpy> snacks;
     QString host;
     QString caFile = QStringLiteral(TM_DEV_KEYS_DIR "/ca.pem");
 };

@@ -8,7 +8,7 @@ namespace app {
 RouteDefinition loginRoute(AppServices& services) {
     RouteDefinition route;
     route.name = QStringLiteral("/login");
-    route.page = QUrl(QStringLiteral("qrc:/qt/qml/Telmora/core/account/login/LoginPage.qml"));
+    route.page = modulePage(QStringLiteral("core/account/login/LoginPage.qml"));
     route.transition = QStringLiteral("downToUp");
     // The services are read when the route opens: the router is set after the table is built.
     route.binding = [&services](ControllerRegistry& registry, ControllerRegistry::Scope scope,
@@ -21,9 +21,7 @@ RouteDefinition loginRoute(AppServices& services) {
             },
             scope);
     };
-    route.pageController = [](ControllerRegistry& registry) -> QObject* {
-        return registry.find<LoginController>();
-    };
+    route.pageController = pageControllerOf<LoginController>();
     return route;
 }
 

@@ -8,7 +8,7 @@ namespace app {
 RouteDefinition registryRoute(AppServices& services) {
     RouteDefinition route;
     route.name = QStringLiteral("/registry");
-    route.page = QUrl(QStringLiteral("qrc:/qt/qml/Telmora/core/account/registry/RegisterPage.qml"));
+    route.page = modulePage(QStringLiteral("core/account/registry/RegisterPage.qml"));
     route.transition = QStringLiteral("downToUp");
     // The services are read when the route opens: the router is set after the table is built.
     route.binding = [&services](ControllerRegistry& registry, ControllerRegistry::Scope scope,
@@ -21,9 +21,7 @@ RouteDefinition registryRoute(AppServices& services) {
             },
             scope);
     };
-    route.pageController = [](ControllerRegistry& registry) -> QObject* {
-        return registry.find<RegisterController>();
-    };
+    route.pageController = pageControllerOf<RegisterController>();
     return route;
 }
 

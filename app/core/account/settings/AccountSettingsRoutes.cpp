@@ -11,10 +11,6 @@ namespace app {
 
 namespace {
 
-QUrl settingsPage(const char* file) {
-    return QUrl(QStringLiteral("qrc:/qt/qml/Telmora/core/account/settings/") + QLatin1String(file));
-}
-
 // A route whose page is bound to one controller of type T, made by `make` when the page opens.
 // The services are read when the route opens: the router is set after the table is built.
 template <typename T>
@@ -23,14 +19,14 @@ RouteDefinition routeWith(const char* name, const char* pageFile,
                           std::function<std::unique_ptr<T>(AppServices&)> make,
                           AppServices& services) {
     return {QString::fromLatin1(name),
-            settingsPage(pageFile),
+            modulePage(QStringLiteral("core/account/settings/") + QLatin1String(pageFile)),
             {},
             std::move(guard),
             [&services, make = std::move(make)](
                 ControllerRegistry& registry, ControllerRegistry::Scope scope, const QVariantMap&) {
                 registry.lazyPut<T>([&services, make] { return make(services); }, scope);
             },
-            [](ControllerRegistry& registry) -> QObject* { return registry.find<T>(); }};
+            pageControllerOf<T>()};
 }
 
 }  // namespace
