@@ -18,6 +18,7 @@
 #include "app/core/root/AppRoutes.h"
 #include "app/core/routing/Router.h"
 #include "app/core/state/AppController.h"
+#include "app/session/controller/SessionController.h"
 #include "app/session/crypto/AppCrypto.h"
 #include "app/session/crypto/DeviceConfigStore.h"
 #include "plugins/window_manager/window_manager_plugin.h"
@@ -134,6 +135,15 @@ QCoro::Task<> AppRoot::initApp() {
 void AppRoot::putGlobalControllers() {
     services_.appController =
         registry_.put(std::make_unique<AppController>(*prefs_, deviceConfig_.get()));
+    services_.deviceConfig = deviceConfig_.get();
+    SessionController::Dependencies session{*services_.appController,
+                                            *crypto_,
+                                            *api_,
+                                            engine_.messenger(),
+                                            &notifier_,
+                                            SignallingEndpoints::fromSettings(*settings_),
+                                            {}};
+    services_.session = registry_.put(std::make_unique<SessionController>(std::move(session)));
 }
 
 void AppRoot::buildApp() {
@@ -149,9 +159,11 @@ void AppRoot::buildApp() {
     router_ = std::make_unique<Router>(registry_, appRoutes(services_));
     services_.router = router_.get();
     services_.appController->attachRouter(router_.get());
+    services_.session->attachRouter(router_.get());
     api_->attachRouter(router_.get());
     qml->rootContext()->setContextProperty(QStringLiteral("router"), router_.get());
     qml->rootContext()->setContextProperty(QStringLiteral("notifier"), &notifier_);
+    qml->rootContext()->setContextProperty(QStringLiteral("session"), services_.session);
 
     QQmlComponent component(qml, modulePage(QStringLiteral("core/root/RootView.qml")));
     QObject* object = component.beginCreate(qml->rootContext());

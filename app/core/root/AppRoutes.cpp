@@ -5,8 +5,12 @@
 #include "app/core/account/settings/AccountSettingsRoutes.h"
 #include "app/core/preload/PreloadController.h"
 #include "app/core/state/AppController.h"
+#include "app/pages/device/registration/SystemFacts.h"
+#include "app/pages/home/HomeController.h"
 #include "app/pages/home/HomeTabController.h"
 #include "app/pages/mine/MineController.h"
+#include "app/session/controller/SessionController.h"
+#include "app/session/crypto/DeviceConfigStore.h"
 
 namespace app {
 
@@ -15,6 +19,18 @@ namespace {
 std::function<std::unique_ptr<MineController>()> mineFactory(AppServices& services) {
     return [&services] {
         return std::make_unique<MineController>(*services.appController, *services.api);
+    };
+}
+
+std::function<std::unique_ptr<HomeController>()> homeFactory(AppServices& services) {
+    return [&services] {
+        SessionController* session = services.session;
+        auto registration = std::make_unique<DeviceRegistration>(
+            *services.appController, *services.deviceConfig,
+            DeviceRegistration::throughApi(*services.api), readDeviceInfo(readSystemFacts()),
+            [session](const DeviceRecord& device) { session->startSignallingFor(device); });
+        return std::make_unique<HomeController>(*services.appController, *session,
+                                                std::move(registration));
     };
 }
 
@@ -47,6 +63,10 @@ std::vector<RouteDefinition> appRoutes(AppServices& services) {
                           // Building the tab pages registers their controllers; a type registered
                           // already (by an earlier page) keeps its instance.
                           registry.lazyPut<MineController>(mineFactory(services), scope);
+                          // The connect tab's controller; its start runs the per-run start
+                          // sequence, so it is made at once.
+                          registry.lazyPut<HomeController>(homeFactory(services), scope);
+                          registry.find<HomeController>();
                           registry.lazyPut<HomeTabController>(
                               [&registry] {
                                   return std::make_unique<HomeTabController>(

@@ -12,9 +12,11 @@ namespace app {
 class ApiClient;
 class AppController;
 class ControllerRegistry;
+class DeviceConfigStore;
 class Notifier;
 class PrefsHelper;
 class Router;
+class SessionController;
 
 struct AppServices {
     telmora::Messenger* messenger = nullptr;
@@ -24,6 +26,8 @@ struct AppServices {
     Notifier* notifier = nullptr;
     Router* router = nullptr;
     AppController* appController = nullptr;
+    SessionController* session = nullptr;
+    DeviceConfigStore* deviceConfig = nullptr;
     // Closes the app (the platform's request to pop the last route).
     std::function<void()> quitApp;
 };

@@ -83,6 +83,17 @@ void AppController::updateUserFromInfo(const std::optional<UserInfo>& userInfo) 
     prefs_.setJson(prefs_keys::kLoginData, writeRecord(loginUser_));
 }
 
+void AppController::loadServiceWarningFlag() {
+    const std::optional<Json> stored = prefs_.getJson(prefs_keys::kShowStartServerWarning);
+    showStartWarning_ = !(stored && stored->is_string() && stored->get<std::string>() == "false");
+    AppLog::logger().debug("showStartWarning: {}", showStartWarning_);
+}
+
+void AppController::setShowStartWarning(bool show) {
+    showStartWarning_ = show;
+    prefs_.setJson(prefs_keys::kShowStartServerWarning, show ? "true" : "false");
+}
+
 void AppController::setThisDevice(DeviceRecord device) {
     thisDevice_ = std::move(device);
     emit thisDeviceChanged();

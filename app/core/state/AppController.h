@@ -48,6 +48,10 @@ public:
     void logout();
     // Reads "showPrivacyDialog": only the text "false" means the consent was given.
     bool loadPrivacyFlag();
+    // Reads "showStartTMServerWarning": only the text "false" turns the host-service warning off.
+    void loadServiceWarningFlag();
+    // Sets the host-service warning flag and stores it as the text "true" or "false".
+    void setShowStartWarning(bool show);
     void setThisDevice(DeviceRecord device);
     // Takes the account record's role into the user and stores the user under "login_data".
     void updateUserFromInfo(const std::optional<UserInfo>& userInfo);

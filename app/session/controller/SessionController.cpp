@@ -8,7 +8,12 @@
 
 #include "app/core/api/Endpoints.h"
 #include "app/core/logging/AppLog.h"
+#include "app/core/platform/ChannelCall.h"
+#include "app/core/root/Notifier.h"
+#include "app/core/routing/ControllerRegistry.h"
+#include "app/core/routing/Router.h"
 #include "app/core/state/AppController.h"
+#include "app/pages/device/registration/SystemFacts.h"
 #include "app/session/crypto/AppCrypto.h"
 #include "app/session/signalling/IceConfig.h"
 
@@ -19,6 +24,9 @@ namespace {
 Json noIceServers() {
     return Json{{"iceServers", Json::array()}};
 }
+
+// The platform's native calls (answered on Android only).
+const QString kNativeChannel = QStringLiteral("telmora/native");
 
 bool namesIceServer(const Json& iceConfig) {
     const auto servers = iceConfig.find("iceServers");
@@ -33,27 +41,76 @@ QString signalingStateText(SessionController::SignalingState state) {
                : QStringLiteral("SignalingState.ConnectionClosed");
 }
 
-SessionController::SessionController(AppController& appController, AppCrypto& crypto,
-                                     ApiClient& api, SignallingEndpoints endpoints, Clock nowMs,
-                                     int watchdogIntervalMs, QObject* parent)
+QString callRoleText(SessionController::CallRole role) {
+    switch (role) {
+        case SessionController::CallRole::Calling:
+            return QStringLiteral("CallRole.Calling");
+        case SessionController::CallRole::Called:
+            return QStringLiteral("CallRole.Called");
+        default:
+            return QStringLiteral("CallRole.None");
+    }
+}
+
+SessionController* findSessionController(ControllerRegistry& registry) {
+    return registry.find<SessionController>();
+}
+
+Json SessionController::pcConstraints() {
+    return Json{{"mandatory", Json::object()},
+                {"optional", Json::array({Json{{"DtlsSrtpKeyAgreement", true}}})}};
+}
+
+Json SessionController::receiveOnConstraints() {
+    return Json{{"mandatory", Json{{"OfferToReceiveAudio", true}, {"OfferToReceiveVideo", true}}},
+                {"optional", Json::array()}};
+}
+
+Json SessionController::receiveOffConstraints() {
+    return Json{{"mandatory", Json{{"OfferToReceiveAudio", false}, {"OfferToReceiveVideo", false}}},
+                {"optional", Json::array()}};
+}
+
+SessionController::SessionController(Dependencies dependencies, Clock nowMs, SessionTiming timing,
+                                     QObject* parent)
     : Controller(parent),
-      appController_(appController),
-      crypto_(crypto),
-      api_(api),
-      endpoints_(std::move(endpoints)),
+      appController_(dependencies.appController),
+      crypto_(dependencies.crypto),
+      api_(dependencies.api),
+      messenger_(dependencies.messenger),
+      notifier_(dependencies.notifier),
+      endpoints_(std::move(dependencies.endpoints)),
+      deviceInfo_(dependencies.deviceInfo ? std::move(dependencies.deviceInfo)
+                                          : std::function<DeviceInfo()>(
+                                                [] { return readDeviceInfo(readSystemFacts()); })),
       nowMs_(nowMs ? std::move(nowMs) : Clock([] { return QDateTime::currentMSecsSinceEpoch(); })),
+      timing_(timing),
+      media_(dependencies.messenger),
+      attemptLog_([this] { return nowMs_() * 1000; }),
       iceConfig_(noIceServers()) {
     lastMessageAt_ = nowMs_();
-    watchdog_.setInterval(watchdogIntervalMs);
+    watchdog_.setInterval(timing_.watchdogIntervalMs);
     QObject::connect(&watchdog_, &QTimer::timeout, this, [this] { connectSignalling(); });
+    setupTimer_.setSingleShot(true);
+    setupTimer_.setInterval(timing_.setupTimeoutMs);
+    QObject::connect(&setupTimer_, &QTimer::timeout, this, [this] { onSetupTimeout(); });
 }
 
 SessionController::~SessionController() {
-    // The socket's callbacks point at this controller: silence them before the members go.
+    // The socket's and the peer connection's callbacks point at this controller: silence them
+    // before the members go.
     if (signallingSocket_) {
         signallingSocket_->onOpen = nullptr;
         signallingSocket_->onMessage = nullptr;
         signallingSocket_->onClose = nullptr;
+    }
+    if (peerConnection_) {
+        peerConnection_->silence();
+    }
+    for (const auto& [id, session] : sessions_) {
+        if (session->pc) {
+            session->pc->silence();
+        }
     }
 }
 
@@ -165,8 +222,9 @@ void SessionController::onSignallingMessage(const QByteArray& text) {
     }
     // Any readable message, "keepalive" included, shows the connection is alive.
     lastMessageAt_ = nowMs_();
-    if (messageHandler) {
-        messageHandler(*message);
+    handleSignallingMessage(*message);
+    if (messageObserver) {
+        messageObserver(*message);
     }
 }
 
@@ -245,6 +303,85 @@ QCoro::Task<> SessionController::fetchTurnCredential() {
     }
     turnAnswer_ = *answer;
     iceConfig_ = config;
+}
+
+void SessionController::reset() {
+    callRole_ = CallRole::None;
+    view_.reset();
+    progress_ = 0.0;
+}
+
+QCoro::Task<> SessionController::hangup(QString skipBye) {
+    AppLog::logger().debug("hangup");
+    QPointer<SessionController> self(this);
+    setupTimer_.stop();
+    // The connection is let go at once, so that a second hang-up (or the connection's own
+    // "closed" event) finds nothing left to close.
+    std::shared_ptr<PeerConnection> pc = std::move(peerConnection_);
+    peerConnection_.reset();
+    controlChannel_.reset();
+    std::shared_ptr<PeerSession> session = currentSession_;
+    if (session) {
+        session->pc.reset();
+    }
+    if (pc) {
+        co_await releasePeerConnection(pc);
+        if (!self) {
+            co_return;
+        }
+    }
+    mediaStarted_ = false;
+    microphoneOn_ = false;
+    progress_ = 0.0;
+    // One "bye" per session, however often it is hung up.
+    if (skipBye != QLatin1String("yes") && session && !session->byeSent) {
+        session->byeSent = true;
+        co_await sendBye(session->sessionId);
+        if (!self) {
+            co_return;
+        }
+    }
+    if (router_ && router_->currentRoute() == QLatin1String("/control-panel")) {
+        router_->back();
+    }
+    reset();
+    refresh();
+}
+
+QCoro::Task<> SessionController::releasePeerConnection(std::shared_ptr<PeerConnection> pc) {
+    pc->silence();
+    const MediaReply closed = co_await pc->close();
+    if (!closed) {
+        AppLog::logger().error("closing the peer connection failed: {}",
+                               closed.error.toStdString());
+    }
+    const MediaReply disposed = co_await pc->dispose();
+    if (!disposed) {
+        AppLog::logger().error("releasing the peer connection failed: {}",
+                               disposed.error.toStdString());
+    }
+}
+
+QCoro::Task<telmora::MethodResult> SessionController::invokeNative(QString method,
+                                                                   QVariantMap arguments) {
+    telmora::MethodResult result =
+        co_await callChannel(messenger_, kNativeChannel, method, arguments);
+    if (!result.ok() && !result.isNotImplemented()) {
+        AppLog::logger().error("{}", result.error().message.toStdString());
+        co_return telmora::MethodResult::success();
+    }
+    co_return result;
+}
+
+void SessionController::notify(const QString& title, const QString& text) {
+    if (notifier_) {
+        notifier_->showSnack(title, text);
+    }
+}
+
+void SessionController::setProgress(double progress) {
+    progress_ = progress;
+    refresh();
 }
 
 void SessionController::setSignalingState(SignalingState state) {

@@ -1,80 +1,176 @@
-// The remote-session controller, present on both ends of a session. This part holds the
-// signalling connection: it announces this device to the signalling server once the device has
-// an ID, keeps exactly one connection open (a 3-second watchdog reopens a closed connection and
-// closes one that has been silent for more than 20 s), and fetches the TURN credentials from
-// which every peer connection's ICE configuration is built.
+// The remote-session controller, one per process and present on both ends of a session: the
+// controlling side (role Calling) and the controlled side, the host (role Called).
+//
+// It holds the signalling connection (SessionController.cpp), the messages and set-up of a
+// session (SessionMessages.cpp), the session's peer connection (PeerConnectionSetup.cpp) and the
+// host service with its password check (HostService.cpp). The media plug-in is reached only
+// through its channel.
 #pragma once
 
 #include <qcoro/qcorotask.h>
 #include <QNetworkAccessManager>
+#include <QPointer>
 #include <QTimer>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
 #include "app/core/models/DeviceModels.h"
 #include "app/core/prefs/PrefsHelper.h"
 #include "app/core/routing/Controller.h"
+#include "app/pages/device/registration/DeviceInfo.h"
+#include "app/session/auth/ConnectAttemptLog.h"
+#include "app/session/controller/SessionViewFlags.h"
 #include "app/session/controller/SignallingEndpoints.h"
+#include "app/session/media/MediaClient.h"
+#include "app/session/setup/PeerSession.h"
 #include "app/session/signalling/SignallingSocket.h"
 #include "app/session/signalling/SignedMessage.h"
+#include "telmora/messenger.h"
 
 namespace app {
 
 class ApiClient;
 class AppController;
 class AppCrypto;
+class ControllerRegistry;
+class Notifier;
+class Router;
+
+// The session controller's timers.
+struct SessionTiming {
+    // The signalling watchdog's tick.
+    int watchdogIntervalMs = 3000;
+    // A session that is not connected this long after it was asked for is ended.
+    int setupTimeoutMs = 30000;
+    // Local candidates leave this long after they are found, after their offer or answer.
+    int candidateDelayMs = 1000;
+};
 
 class SessionController : public Controller {
     Q_OBJECT
     Q_PROPERTY(SignalingState signalingState READ signalingState NOTIFY signalingStateChanged)
+    Q_PROPERTY(bool serviceIsOpen READ serviceIsOpen NOTIFY refreshed)
+    Q_PROPERTY(double progress READ progress NOTIFY refreshed)
+    Q_PROPERTY(CallRole callRole READ callRole NOTIFY refreshed)
+    Q_PROPERTY(QString selfId READ selfId NOTIFY refreshed)
+    Q_PROPERTY(bool warningDontShowAgain READ warningDontShowAgain NOTIFY refreshed)
 public:
     enum class SignalingState { ConnectionOpen, ConnectionClosed };
     Q_ENUM(SignalingState)
+    enum class CallRole { None, Calling, Called };
+    Q_ENUM(CallRole)
+    // How startHostService asks the local user first.
+    enum class ServiceStart {
+        AskWhenWarned,  // the warning dialog when the warning flag is set, else start
+        Force,          // start without asking
+        AlwaysAsk,      // a peer asked: the local user decides, whatever the flag says
+    };
 
     using Clock = std::function<qint64()>;
 
-    static constexpr int kWatchdogIntervalMs = 3000;
     // Silence after which an open connection counts as lost.
     static constexpr qint64 kSilenceLimitMs = 20000;
     // A connect that has neither opened nor failed after this long is given up and replaced.
     static constexpr qint64 kPendingConnectLimitMs = 20000;
     static constexpr int kTurnTimeoutMs = 10000;
 
+    using Timing = SessionTiming;
+
+    struct Dependencies {
+        AppController& appController;
+        AppCrypto& crypto;
+        ApiClient& api;
+        telmora::Messenger* messenger = nullptr;  // the media and native channels
+        Notifier* notifier = nullptr;
+        SignallingEndpoints endpoints;
+        // This machine's device information (read from the system when empty).
+        std::function<DeviceInfo()> deviceInfo;
+    };
+
     // nowMs: milliseconds since the epoch (the system clock when empty); tests pass their own
     // clock and a long watchdog interval, and tick by calling connectSignalling().
-    SessionController(AppController& appController, AppCrypto& crypto, ApiClient& api,
-                      SignallingEndpoints endpoints, Clock nowMs = {},
-                      int watchdogIntervalMs = kWatchdogIntervalMs, QObject* parent = nullptr);
+    SessionController(Dependencies dependencies, Clock nowMs = {},
+                      SessionTiming timing = SessionTiming(), QObject* parent = nullptr);
     ~SessionController() override;
+
+    // The navigation that hang-up and a connected session use; set once the root view has it.
+    void attachRouter(Router* router) { router_ = router; }
+
+    // ---- signalling ----
 
     // The hook for this device's registration: takes the device's ID and connection password
     // and starts signalling.
     void startSignallingFor(const DeviceRecord& device);
-
     // Takes selfId/connPwd from this device's record, connects and starts the watchdog. Only the
     // first call does this; later calls take the record's values again and refresh.
     void createId();
     // One watchdog tick: (re)connects a closed connection, closes a silent one, and asks for
     // the TURN credentials again while none are cached. Does nothing without a device ID.
     void connectSignalling();
-
-    // The socket's callbacks.
     void onSignallingOpen();
     void onSignallingMessage(const QByteArray& text);
     void onSignallingClosed(int code, const QString& reason);
-
     // Signs data + ts with the app's key and sends the message; yields whether it was sent
     // (nothing is sent when signing fails or there is no connection).
     QCoro::Task<bool> sendSignedSignal(QString type, Json data);
-
     // GET of the TURN credential URL (certificates checked, 10 s time-out); the decoded answer
     // when it is a JSON object, else nothing.
     QCoro::Task<std::optional<Json>> requestTurnCredential();
 
+    // ---- messages and set-up ----
+
+    QCoro::Task<> handleSignallingMessage(ReceivedMessage message);
+    // Controlling side: a session with the device, proven by the typed password (hashed here)
+    // or, when none is typed, by the stored hash of a known device.
+    QCoro::Task<> connectToDevice(QString peerId, QString typedPwd = {}, QString storedHash = {});
+    // Both sides: the session's peer connection; yields whether the session was made.
+    QCoro::Task<bool> createSession(QString sessionId);
+    QCoro::Task<> handleAuth(Json data);
+    QCoro::Task<> handleOffer(Json data);
+    QCoro::Task<> handleAnswer(Json data);
+    QCoro::Task<> handleCandidate(Json data);
+    void handleBye(const Json& data);
+    void handleLeave(const QString& peerId);
+    QCoro::Task<bool> sendBye(QString sessionId);
+    // Ends the current session: its peer connection is closed and released and, unless skipBye
+    // is "yes", the peer is told with one "bye". Calling it again changes nothing more.
+    QCoro::Task<> hangup(QString skipBye = {});
+    // Puts the view state back after a session.
+    void reset();
+
+    // ---- peer connection ----
+
+    QCoro::Task<std::shared_ptr<PeerSession>> openPeerConnection(QString peerId, QString sessionId);
+    QCoro::Task<> sendOffer(std::shared_ptr<PeerSession> session);
+    QCoro::Task<> sendAnswer(std::shared_ptr<PeerSession> session, QString media);
+
+    // ---- host service ----
+
+    QCoro::Task<> startHostService(ServiceStart mode = ServiceStart::AskWhenWarned);
+    QCoro::Task<> stopHostService();
+    // The answers of the host-service warning dialog.
+    Q_INVOKABLE void confirmHostServiceWarning();
+    Q_INVOKABLE void cancelHostServiceWarning();
+    Q_INVOKABLE void toggleWarningDontShowAgain();
+    bool warningShown() const { return warningShown_; }
+
+    // ---- the platform's native calls ----
+
+    // The answer of the native channel; a platform error is logged and answers an empty value,
+    // any other failure (no handler on this platform: "not implemented") is the caller's.
+    QCoro::Task<telmora::MethodResult> invokeNative(QString method, QVariantMap arguments);
+
+    // ---- state ----
+
     SignalingState signalingState() const { return signalingState_; }
+    CallRole callRole() const { return callRole_; }
+    bool serviceIsOpen() const { return serviceIsOpen_; }
+    double progress() const { return progress_; }
     const QString& selfId() const { return selfId_; }
     const QString& connPwd() const { return connPwd_; }
+    const QString& peerId() const { return peerId_; }
     qint64 lastMessageAt() const { return lastMessageAt_; }
     const std::optional<Json>& turnAnswer() const { return turnAnswer_; }
     const Json& iceConfig() const { return iceConfig_; }
@@ -82,12 +178,33 @@ public:
     bool watchdogRunning() const { return watchdog_.isActive(); }
     bool connectPending() const { return connectStartedAt_.has_value(); }
     bool turnRequestPending() const { return turnRequestPending_; }
+    const std::map<QString, std::shared_ptr<PeerSession>>& sessions() const { return sessions_; }
+    const std::shared_ptr<PeerSession>& currentSession() const { return currentSession_; }
+    const std::shared_ptr<PeerConnection>& peerConnection() const { return peerConnection_; }
+    const std::shared_ptr<DataChannel>& controlChannel() const { return controlChannel_; }
+    const DeviceRecord& ownDeviceInfo() const { return ownDeviceInfo_; }
+    bool mediaStarted() const { return mediaStarted_; }
+    bool microphoneOn() const { return microphoneOn_; }
+    bool warningDontShowAgain() const { return warningDontShowAgain_; }
+    bool setupTimerRunning() const { return setupTimer_.isActive(); }
+    const ConnectAttemptLog& attemptLog() const { return attemptLog_; }
+    const SessionViewFlags& view() const { return view_; }
+    const SessionVideoSettings& video() const { return video_; }
 
-    // Receives every readable signalling message (session set-up is handled there).
-    std::function<void(const ReceivedMessage&)> messageHandler;
+    // Receives every readable signalling message after the controller has acted on it.
+    std::function<void(const ReceivedMessage&)> messageObserver;
+    // Text messages of the control channel (the command protocol's dispatcher).
+    std::function<void(const QString&)> controlMessageHandler;
+
+    // The peer-connection constraints and offer/answer constraints every session uses.
+    static Json pcConstraints();
+    static Json receiveOnConstraints();
+    static Json receiveOffConstraints();
 
 signals:
     void signalingStateChanged();
+    // The host-service warning dialog is to be shown (see the confirm/cancel answers).
+    void hostServiceWarningRequested();
 
 private:
     void setSignalingState(SignalingState state);
@@ -95,26 +212,85 @@ private:
     QCoro::Task<> fetchTurnCredential();
     QCoro::Task<> announceOnline();
 
+    void notify(const QString& title, const QString& text);
+    void setProgress(double progress);
+    DeviceRecord makeOwnDeviceInfo();
+    bool isCurrentSessionMessage(const Json& data) const;
+    QCoro::Task<> addQueuedCandidates(std::shared_ptr<PeerSession> session);
+    // Gives the current session's connection the peer's description from an "offer" or
+    // "answer"; yields the session when it took it.
+    QCoro::Task<std::shared_ptr<PeerSession>> applyRemoteDescription(Json data, QString kind);
+    // Creates the local offer or answer, rewritten, and sets it; nothing when a step failed.
+    QCoro::Task<std::optional<Json>> makeLocalDescription(std::shared_ptr<PeerConnection> pc,
+                                                          bool offer, Json constraints);
+    QCoro::Task<bool> sendAuthFail(QString to, QString desc);
+    void startSetupTimer();
+    void onSetupTimeout();
+
+    void onIceCandidate(const std::weak_ptr<PeerSession>& session, const Json& candidate);
+    void onConnectionState(const std::shared_ptr<PeerConnection>& pc, PeerConnectionState state);
+    void onRemoteTrack(const RemoteTrack& track);
+    void onDataChannel(std::shared_ptr<DataChannel> channel);
+    QCoro::Task<> releasePeerConnection(std::shared_ptr<PeerConnection> pc);
+    // A set-up step failed: the half-made connection is released.
+    QCoro::Task<> abandonPeerConnection(std::shared_ptr<PeerConnection> pc, QString step,
+                                        QString error);
+
+    void startService();
+
     AppController& appController_;
     AppCrypto& crypto_;
     ApiClient& api_;
+    telmora::Messenger* messenger_;
+    QPointer<Notifier> notifier_;
+    QPointer<Router> router_;
     SignallingEndpoints endpoints_;
+    std::function<DeviceInfo()> deviceInfo_;
     Clock nowMs_;
+    Timing timing_;
     QTimer watchdog_;
+    QTimer setupTimer_;
     QNetworkAccessManager network_;
+    MediaClient media_;
 
+    bool serviceIsOpen_ = false;
+    qint64 lastMessageAt_ = 0;
     QString selfId_;
     QString connPwd_;
-    qint64 lastMessageAt_ = 0;
+    QString peerId_;
+    CallRole callRole_ = CallRole::None;
     SignalingState signalingState_ = SignalingState::ConnectionClosed;
+    std::shared_ptr<PeerConnection> peerConnection_;
+    std::shared_ptr<DataChannel> controlChannel_;
+    bool mediaStarted_ = false;
+    bool microphoneOn_ = false;
+    bool remoteSoundOn_ = false;
+    bool cameraFacingFlag_ = true;
+    SessionVideoSettings video_;
+    SessionViewFlags view_;
+    double progress_ = 0.0;
+    ConnectAttemptLog attemptLog_;
+    bool warningDontShowAgain_ = false;
+    bool warningShown_ = false;
+    DeviceRecord ownDeviceInfo_;
+    DeviceRecord peerDeviceInfo_;
     std::unique_ptr<SignallingSocket> signallingSocket_;
     std::optional<qint64> connectStartedAt_;  // a connect is under way since then
     std::optional<Json> turnAnswer_;
     bool turnRequestPending_ = false;
+    std::map<QString, std::shared_ptr<PeerSession>> sessions_;
+    std::shared_ptr<PeerSession> currentSession_;
+    // The session whose createSession is opening its peer connection.
+    QString pendingSessionId_;
     Json iceConfig_;
 };
 
 // "SignalingState.ConnectionOpen" / "SignalingState.ConnectionClosed".
 QString signalingStateText(SessionController::SignalingState state);
+// "CallRole.None" / "CallRole.Calling" / "CallRole.Called".
+QString callRoleText(SessionController::CallRole role);
+
+// The registered session controller (null when none is registered).
+SessionController* findSessionController(ControllerRegistry& registry);
 
 }  // namespace app

@@ -1,3 +1,8 @@
 list(APPEND TM_APP_SOURCES
+    session/controller/HostService.cpp
+    session/controller/PeerConnectionSetup.cpp
     session/controller/SessionController.cpp session/controller/SessionController.h
+    session/controller/SessionMessages.cpp
+    session/controller/SessionNotices.h
+    session/controller/SessionViewFlags.h
     session/controller/SignallingEndpoints.cpp session/controller/SignallingEndpoints.h)

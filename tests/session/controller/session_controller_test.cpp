@@ -13,8 +13,7 @@
 #include "plugins/rsa/rsa_channel.h"
 #include "plugins/rsa/rsa_ops.h"
 #include "telmora/messenger.h"
-#include "tests/core/api/api_test_server.h"
-#include "tests/session/crypto/CryptoFixture.h"
+#include "tests/session/controller/session_fixture.h"
 #include "tests/support/qt_wait.h"
 
 namespace {
@@ -24,44 +23,17 @@ using app::SessionController;
 using State = SessionController::SignalingState;
 using tmtest::waitUntil;
 
-constexpr int kNoAutomaticTicks = 24 * 3600 * 1000;
 constexpr const char* kDeviceId = "318204557";
 
-// The real account and signalling servers in-process, a signed-in client, the app's key pair
-// and a session controller on a clock the test moves; the watchdog is ticked by hand.
-class SessionControllerTest : public tmtest::ApiTestServer {
+class SessionControllerTest : public tmtest::SessionFixture {
 protected:
     void SetUp() override {
-        ApiTestServer::SetUp();
-        ASSERT_FALSE(signIn().empty());
-        registerRsaChannel(messenger);
-        QString error;
-        ASSERT_TRUE(tmtest::await(
-            crypto.loadAppKeyPair(tmtest::CryptoFixture::containerBase64(),
-                                  QString::fromLatin1(tmtest::CryptoFixture::kPassword), &error)))
-            << error.toStdString();
-        appController = std::make_unique<app::AppController>(*prefs, nullptr);
+        SessionFixture::SetUp();
         controller = makeController();
     }
 
     std::unique_ptr<SessionController> makeController(std::optional<quint16> port = {}) {
-        app::AppSettings settings;
-        settings.signalHost = QStringLiteral("127.0.0.1");
-        settings.signalPort = port.value_or(server->signalPort());
-        settings.trustedCaFile = caFile;
-        return std::make_unique<SessionController>(
-            *appController, crypto, *client, app::SignallingEndpoints::fromSettings(settings),
-            [this] { return now; }, kNoAutomaticTicks);
-    }
-
-    static app::DeviceRecord device(const std::string& connId) {
-        app::DeviceRecord record;
-        if (!connId.empty()) {
-            record.connId = connId;
-        }
-        record.connPwd = "pw-1234";
-        record.status = 0;
-        return record;
+        return SessionFixture::makeController(*appController, port);
     }
 
     // Registers this device and starts signalling as the registration hook does.
@@ -71,23 +43,6 @@ protected:
     }
 
     int openConnections() { return server->signalling().openConnections(); }
-
-    // The "new" frames the server received from the device.
-    std::vector<Json> framesOfType(const std::string& type) {
-        std::vector<Json> frames;
-        for (const Json& frame : server->signalling().receivedMessages()) {
-            if (frame["type"] == type) {
-                frames.push_back(frame);
-            }
-        }
-        return frames;
-    }
-
-    int requestsTo(const std::string& path) {
-        const Json& all = requests();
-        return int(std::count_if(all.begin(), all.end(),
-                                 [&](const Json& r) { return r["path"] == path; }));
-    }
 
     // Opened and announced: the server has bound the device and recorded `count` "new" frames.
     bool announced(std::size_t count) {
@@ -109,11 +64,7 @@ protected:
         });
     }
 
-    qint64 now = QDateTime::currentMSecsSinceEpoch();
     int maxOpen = 0;
-    telmora::Messenger messenger;
-    app::AppCrypto crypto{&messenger};
-    std::unique_ptr<app::AppController> appController;
     std::unique_ptr<SessionController> controller;
 };
 
@@ -153,13 +104,8 @@ TEST_F(SessionControllerTest, AnnouncesItselfWithASignedNewAndGoesOnline) {
 
 TEST_F(SessionControllerTest, FailedSignatureSendsNothing) {
     app::AppCrypto noKey(&messenger);
-    app::AppSettings settings;
-    settings.signalHost = QStringLiteral("127.0.0.1");
-    settings.signalPort = server->signalPort();
-    settings.trustedCaFile = caFile;
-    SessionController unsigned_(
-        *appController, noKey, *client, app::SignallingEndpoints::fromSettings(settings),
-        [this] { return now; }, kNoAutomaticTicks);
+    auto unsignedController = SessionFixture::makeController(*appController, {}, &noKey);
+    SessionController& unsigned_ = *unsignedController;
     appController->setThisDevice(device(kDeviceId));
     unsigned_.createId();
     ASSERT_TRUE(waitUntil([&] { return unsigned_.signalingState() == State::ConnectionOpen; }));
@@ -234,7 +180,7 @@ TEST_F(SessionControllerTest, EmptyDeviceIdNeverConnects) {
 
 TEST_F(SessionControllerTest, KeepaliveKeepsTheConnectionOpenAndSilenceClosesIt) {
     std::vector<QString> handled;
-    controller->messageHandler = [&](const app::ReceivedMessage& m) { handled.push_back(m.type); };
+    controller->messageObserver = [&](const app::ReceivedMessage& m) { handled.push_back(m.type); };
     startWith(kDeviceId);
     ASSERT_TRUE(waitNoting([&] { return announced(1); }));
     for (int i = 0; i < 8; ++i) {

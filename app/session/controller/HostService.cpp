@@ -1,0 +1,60 @@
+// The host service: while it is on, a controlling side with the right password can open a
+// session with this device. A manual switch-on may first warn the local user; a peer's request
+// never switches it on without the local user's consent.
+#include <QPointer>
+
+#include "app/core/logging/AppLog.h"
+#include "app/core/state/AppController.h"
+#include "app/session/controller/SessionController.h"
+
+namespace app {
+
+QCoro::Task<> SessionController::startHostService(ServiceStart mode) {
+    AppLog::logger().debug("store.showStartTMServerWarning");
+    AppLog::logger().debug("{}", appController_.showStartWarning());
+    const bool ask = mode == ServiceStart::AlwaysAsk ||
+                     (mode == ServiceStart::AskWhenWarned && appController_.showStartWarning());
+    if (!ask) {
+        startService();
+        co_return;
+    }
+    AppLog::logger().debug("{}", serviceIsOpen_);
+    warningShown_ = true;
+    emit hostServiceWarningRequested();
+}
+
+void SessionController::startService() {
+    serviceIsOpen_ = true;
+    refresh();
+}
+
+QCoro::Task<> SessionController::stopHostService() {
+    AppLog::logger().debug("{}", serviceIsOpen_);
+    serviceIsOpen_ = false;
+    refresh();
+    co_return;
+}
+
+void SessionController::confirmHostServiceWarning() {
+    if (!warningShown_) {
+        return;  // only an answer to a dialog that is showing counts
+    }
+    warningShown_ = false;
+    startService();
+    if (warningDontShowAgain_) {
+        appController_.setShowStartWarning(false);
+    }
+}
+
+void SessionController::cancelHostServiceWarning() {
+    warningShown_ = false;
+    refresh();
+}
+
+void SessionController::toggleWarningDontShowAgain() {
+    warningDontShowAgain_ = !warningDontShowAgain_;
+    appController_.setShowStartWarning(!warningDontShowAgain_);
+    refresh();
+}
+
+}  // namespace app

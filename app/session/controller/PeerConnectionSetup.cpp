@@ -1,0 +1,253 @@
+// The peer connection of a session: opened the same way on both sides (audio and video
+// transceivers and the control channel "pc1-dc"), the offer and answer, the local candidates, and
+// the connection state that drives the progress and the remote-control page.
+#include <QPointer>
+#include <QTimer>
+
+#include "app/core/logging/AppLog.h"
+#include "app/core/routing/Router.h"
+#include "app/session/controller/SessionController.h"
+#include "app/session/controller/SessionNotices.h"
+#include "app/session/setup/SessionRules.h"
+
+namespace app {
+
+namespace {
+
+constexpr double kCandidateProgressStep = 0.05;
+constexpr double kCandidateProgressLimit = 0.8;
+const QString kControlChannelLabel = QStringLiteral("pc1-dc");
+const QString kControlPanelRoute = QStringLiteral("/control-panel");
+
+Json controlChannelOptions() {
+    // Reliable and ordered: neither a packet lifetime nor a retransmit count is given.
+    return Json{{"ordered", true}, {"protocol", "sctp"}, {"negotiated", false}, {"id", 1}};
+}
+
+}  // namespace
+
+QCoro::Task<std::shared_ptr<PeerSession>> SessionController::openPeerConnection(QString peerId,
+                                                                                QString sessionId) {
+    auto session = std::make_shared<PeerSession>(PeerSession{peerId, sessionId, nullptr, {}});
+    Json configuration = iceConfig_;
+    configuration["sdpSemantics"] = "unified-plan";
+    QPointer<SessionController> self(this);
+    const PeerConnectionResult created =
+        co_await media_.createPeerConnection(std::move(configuration), pcConstraints());
+    if (!self) {
+        co_return std::shared_ptr<PeerSession>();
+    }
+    if (!created.connection) {
+        AppLog::logger().error("peer connection: {}", created.error.toStdString());
+        co_return std::shared_ptr<PeerSession>();
+    }
+    std::shared_ptr<PeerConnection> pc = created.connection;
+    peerConnection_ = pc;
+    std::weak_ptr<PeerConnection> weakPc = pc;
+    pc->onConnectionState = [this, weakPc](PeerConnectionState state) {
+        if (const auto connection = weakPc.lock()) {
+            onConnectionState(connection, state);
+        }
+    };
+    pc->onTrack = [this](const RemoteTrack& track) { onRemoteTrack(track); };
+    pc->onRenegotiationNeeded = [] { AppLog::logger().debug("onRenegotiationNeeded"); };
+
+    for (const QString& kind : {QStringLiteral("audio"), QStringLiteral("video")}) {
+        const MediaReply added = co_await pc->addTransceiver(kind, QStringLiteral("sendrecv"));
+        if (!self) {
+            co_return std::shared_ptr<PeerSession>();
+        }
+        if (!added) {
+            co_await abandonPeerConnection(pc, kind + QStringLiteral(" transceiver"), added.error);
+            co_return std::shared_ptr<PeerSession>();
+        }
+    }
+    std::weak_ptr<PeerSession> weakSession = session;
+    pc->onIceCandidate = [this, weakSession](const Json& candidate) {
+        onIceCandidate(weakSession, candidate);
+    };
+    QString channelError;
+    std::shared_ptr<DataChannel> channel = co_await pc->createDataChannel(
+        kControlChannelLabel, controlChannelOptions(), &channelError);
+    if (!self) {
+        co_return std::shared_ptr<PeerSession>();
+    }
+    if (!channel) {
+        co_await abandonPeerConnection(pc, QStringLiteral("control channel"), channelError);
+        co_return std::shared_ptr<PeerSession>();
+    }
+    controlChannel_ = channel;
+    channel->onText = [this](const QString& text) {
+        if (controlMessageHandler) {
+            controlMessageHandler(text);
+        }
+    };
+    pc->onDataChannel = [this](std::shared_ptr<DataChannel> remote) {
+        onDataChannel(std::move(remote));
+    };
+    session->pc = pc;
+    currentSession_ = session;
+    co_return session;
+}
+
+QCoro::Task<> SessionController::abandonPeerConnection(std::shared_ptr<PeerConnection> pc,
+                                                       QString step, QString error) {
+    AppLog::logger().error("peer connection: {}: {}", step.toStdString(), error.toStdString());
+    if (peerConnection_ == pc) {
+        peerConnection_.reset();
+    }
+    co_await releasePeerConnection(pc);
+}
+
+QCoro::Task<std::optional<Json>> SessionController::makeLocalDescription(
+    std::shared_ptr<PeerConnection> pc, bool offer, Json constraints) {
+    // A failed offer is only noted; a failed answer leaves the peer waiting and is an error.
+    const char* kind = offer ? "offer" : "answer";
+    auto failed = [offer, kind](const QString& why) {
+        AppLog::logger().log(offer ? spdlog::level::debug : spdlog::level::err, "{}: {}", kind,
+                             why.toStdString());
+    };
+    QPointer<SessionController> self(this);
+    // Two statements: GCC 12 miscompiles co_await inside a conditional expression.
+    MediaReply made;
+    if (offer) {
+        made = co_await pc->createOffer(constraints);
+    } else {
+        made = co_await pc->createAnswer(constraints);
+    }
+    if (!self) {
+        co_return std::nullopt;
+    }
+    const std::optional<Json> description =
+        made ? sessionDescriptionFrom(made.value) : std::nullopt;
+    if (!description) {
+        failed(made ? QStringLiteral("no description") : made.error);
+        co_return std::nullopt;
+    }
+    Json local = rewriteProfileLevelId(*description);
+    const MediaReply set = co_await pc->setLocalDescription(local);
+    if (!self) {
+        co_return std::nullopt;
+    }
+    if (!set) {
+        failed(set.error);
+        co_return std::nullopt;
+    }
+    co_return local;
+}
+
+QCoro::Task<> SessionController::sendOffer(std::shared_ptr<PeerSession> session) {
+    if (!session || !session->pc) {
+        AppLog::logger().debug("offer: no peer connection");
+        co_return;
+    }
+    QPointer<SessionController> self(this);
+    const std::optional<Json> local =
+        co_await makeLocalDescription(session->pc, true, receiveOnConstraints());
+    if (!self || !local) {
+        co_return;
+    }
+    Json data = Json::object();
+    data["to"] = session->peerId.toStdString();
+    data["from"] = selfId_.toStdString();
+    data["description"] = *local;
+    data["session_id"] = session->sessionId.toStdString();
+    data["media"] = "video";
+    co_await sendSignedSignal(QStringLiteral("offer"), std::move(data));
+}
+
+QCoro::Task<> SessionController::sendAnswer(std::shared_ptr<PeerSession> session, QString media) {
+    if (!session || !session->pc) {
+        AppLog::logger().error("answer: no peer connection");
+        co_return;
+    }
+    QPointer<SessionController> self(this);
+    const Json constraints =
+        media == QLatin1String("data") ? receiveOffConstraints() : receiveOnConstraints();
+    const std::optional<Json> local =
+        co_await makeLocalDescription(session->pc, false, constraints);
+    if (!self || !local) {
+        co_return;
+    }
+    Json data = Json::object();
+    data["to"] = session->peerId.toStdString();
+    data["from"] = selfId_.toStdString();
+    data["description"] = *local;
+    data["session_id"] = session->sessionId.toStdString();
+    co_await sendSignedSignal(QStringLiteral("answer"), std::move(data));
+}
+
+void SessionController::onIceCandidate(const std::weak_ptr<PeerSession>& weakSession,
+                                       const Json& candidate) {
+    if (progress_ < kCandidateProgressLimit) {
+        setProgress(progress_ + kCandidateProgressStep);
+    }
+    // Sent a moment later, so that the offer or answer it belongs to is normally out first.
+    QTimer::singleShot(timing_.candidateDelayMs, this, [this, weakSession, candidate] {
+        const std::shared_ptr<PeerSession> session = weakSession.lock();
+        if (!session || !session->pc) {
+            return;  // the session ended meanwhile
+        }
+        Json data = Json::object();
+        data["to"] = session->peerId.toStdString();
+        data["from"] = selfId_.toStdString();
+        data["candidate"] = Json{{"sdpMLineIndex", candidate.value("sdpMLineIndex", Json())},
+                                 {"sdpMid", candidate.value("sdpMid", Json())},
+                                 {"candidate", candidate.value("candidate", Json())}};
+        data["session_id"] = session->sessionId.toStdString();
+        sendSignedSignal(QStringLiteral("candidate"), std::move(data));
+    });
+}
+
+void SessionController::onConnectionState(const std::shared_ptr<PeerConnection>& pc,
+                                          PeerConnectionState state) {
+    if (pc != peerConnection_) {
+        return;  // a connection that was let go
+    }
+    switch (state) {
+        case PeerConnectionState::Connected:
+            setupTimer_.stop();
+            progress_ = 1.0;
+            if (router_ && router_->currentRoute() != kControlPanelRoute &&
+                router_->hasRoute(kControlPanelRoute)) {
+                router_->toNamed(kControlPanelRoute);
+            }
+            break;
+        case PeerConnectionState::Failed:
+            progress_ = 0.0;
+            break;
+        case PeerConnectionState::Connecting:
+            progress_ = 0.8;
+            break;
+        case PeerConnectionState::Disconnected:
+        case PeerConnectionState::Closed:
+            progress_ = 0.0;
+            notify(session_notices::kTipTitle, session_notices::kConnectionLost);
+            hangup(QStringLiteral("yes"));
+            break;
+        case PeerConnectionState::New:
+            break;
+    }
+    AppLog::logger().debug("========== {} ===========",
+                           peerConnectionStateName(state).toStdString());
+    refresh();
+}
+
+void SessionController::onRemoteTrack(const RemoteTrack& track) {
+    AppLog::logger().debug("onTrack {}", track.trackId.toStdString());
+    if (track.kind == QLatin1String("video") && !track.streamIds.isEmpty()) {
+        view_.remoteVideoShown = true;
+    }
+    refresh();
+}
+
+void SessionController::onDataChannel(std::shared_ptr<DataChannel> channel) {
+    AppLog::logger().info("{}", channel->label().toStdString());
+    if (channel->label() != kControlChannelLabel) {
+        return;  // file channels are taken by the file transfer
+    }
+    // Commands this side sends travel on the channel the peer made from now on.
+    controlChannel_ = std::move(channel);
+}
+
+}  // namespace app

@@ -1,0 +1,57 @@
+// The real-time media plug-in's channel: the contract between the app and the plug-in.
+//
+// Methods (arguments and answers are maps; JSON-like values travel as QVariantMap/QVariantList):
+//   createPeerConnection  {configuration, constraints}            -> {peerConnectionId}
+//   addTransceiver        {peerConnectionId, kind: "audio"|"video", direction: "sendrecv"|...}
+//   createDataChannel     {peerConnectionId, label, options}      -> {dataChannelId}
+//   createOffer           {peerConnectionId, constraints}         -> {sdp, type}
+//   createAnswer          {peerConnectionId, constraints}         -> {sdp, type}
+//   setLocalDescription   {peerConnectionId, description: {sdp, type}}
+//   setRemoteDescription  {peerConnectionId, description: {sdp, type}}
+//   addCandidate          {peerConnectionId, candidate: {candidate, sdpMid, sdpMLineIndex}}
+//   dataChannelSend       {peerConnectionId, dataChannelId, text | binary (QByteArray)}
+//   closePeerConnection   {peerConnectionId}
+//   disposePeerConnection {peerConnectionId}   the connection and its channels are forgotten
+// A method that fails answers an error whose message says why.
+//
+// Events (payload maps, every one names its peerConnectionId):
+//   iceCandidate         {candidate: {candidate, sdpMid, sdpMLineIndex}}
+//   connectionState      {state: "new"|"connecting"|"connected"|"disconnected"|"failed"|"closed"}
+//   track                {trackId, kind: "audio"|"video", streamIds: [..]}
+//   dataChannel          {dataChannelId, label}         a channel the peer opened
+//   dataChannelState     {dataChannelId, state: "connecting"|"open"|"closing"|"closed"}
+//   dataChannelMessage   {dataChannelId, text | binary}
+//   renegotiationNeeded  {}
+#pragma once
+
+#include <QString>
+
+namespace app::media {
+
+inline const QString kChannel = QStringLiteral("telmora/media");
+
+namespace method {
+inline const QString createPeerConnection = QStringLiteral("createPeerConnection");
+inline const QString addTransceiver = QStringLiteral("addTransceiver");
+inline const QString createDataChannel = QStringLiteral("createDataChannel");
+inline const QString createOffer = QStringLiteral("createOffer");
+inline const QString createAnswer = QStringLiteral("createAnswer");
+inline const QString setLocalDescription = QStringLiteral("setLocalDescription");
+inline const QString setRemoteDescription = QStringLiteral("setRemoteDescription");
+inline const QString addCandidate = QStringLiteral("addCandidate");
+inline const QString dataChannelSend = QStringLiteral("dataChannelSend");
+inline const QString closePeerConnection = QStringLiteral("closePeerConnection");
+inline const QString disposePeerConnection = QStringLiteral("disposePeerConnection");
+}  // namespace method
+
+namespace event {
+inline const QString iceCandidate = QStringLiteral("iceCandidate");
+inline const QString connectionState = QStringLiteral("connectionState");
+inline const QString track = QStringLiteral("track");
+inline const QString dataChannel = QStringLiteral("dataChannel");
+inline const QString dataChannelState = QStringLiteral("dataChannelState");
+inline const QString dataChannelMessage = QStringLiteral("dataChannelMessage");
+inline const QString renegotiationNeeded = QStringLiteral("renegotiationNeeded");
+}  // namespace event
+
+}  // namespace app::media

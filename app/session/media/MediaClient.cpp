@@ -1,0 +1,64 @@
+#include "app/session/media/MediaClient.h"
+
+#include <QPointer>
+
+#include "app/core/platform/ChannelCall.h"
+#include "app/session/media/MediaChannel.h"
+#include "telmora/messenger.h"
+
+namespace app {
+
+MediaClient::MediaClient(telmora::Messenger* messenger, QObject* parent)
+    : QObject(parent), messenger_(messenger) {
+    if (messenger_) {
+        QObject::connect(messenger_, &telmora::Messenger::eventReceived, this,
+                         &MediaClient::onEvent);
+    }
+}
+
+QCoro::Task<PeerConnectionResult> MediaClient::createPeerConnection(Json configuration,
+                                                                    Json constraints) {
+    QVariantMap arguments;
+    arguments.insert(QStringLiteral("configuration"), jsonToVariant(configuration));
+    arguments.insert(QStringLiteral("constraints"), jsonToVariant(constraints));
+    QPointer<MediaClient> self(this);
+    telmora::Messenger* messenger = messenger_;
+    const telmora::MethodResult result = co_await callChannel(
+        messenger, media::kChannel, media::method::createPeerConnection, arguments);
+    if (!self) {
+        co_return PeerConnectionResult{nullptr, QStringLiteral("the media client is gone")};
+    }
+    const MediaReply reply = MediaReply::from(result);
+    if (!reply.ok) {
+        co_return PeerConnectionResult{nullptr, reply.error};
+    }
+    const Json id =
+        reply.value.is_object() ? reply.value.value("peerConnectionId", Json()) : Json();
+    if (!id.is_string() || id.get<std::string>().empty()) {
+        co_return PeerConnectionResult{nullptr,
+                                       QStringLiteral("the plug-in named no peer connection")};
+    }
+    auto connection =
+        std::make_shared<PeerConnection>(messenger_, QString::fromStdString(id.get<std::string>()));
+    // Forget connections that have been let go since the last one was made.
+    for (auto it = connections_.begin(); it != connections_.end();) {
+        it = it->expired() ? connections_.erase(it) : std::next(it);
+    }
+    connections_.insert(connection->id(), connection);
+    co_return PeerConnectionResult{connection, {}};
+}
+
+void MediaClient::onEvent(const QString& channel, const QString& event, const QVariant& payload) {
+    if (channel != media::kChannel) {
+        return;
+    }
+    const QVariantMap map = payload.toMap();
+    const QString id = map.value(QStringLiteral("peerConnectionId")).toString();
+    // Held for the call: a callback may let the connection go.
+    const std::shared_ptr<PeerConnection> connection = connections_.value(id).lock();
+    if (connection) {
+        connection->handleEvent(event, map);
+    }
+}
+
+}  // namespace app

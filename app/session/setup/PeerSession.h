@@ -1,0 +1,29 @@
+// One remote session as both sides know it: the peer, the session ID the controlling side made,
+// the session's peer connection once it exists, and remote candidates that came before it.
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "app/core/platform/JsonVariant.h"
+
+namespace app {
+
+class PeerConnection;
+
+struct PeerSession {
+    QString peerId;
+    QString sessionId;
+    std::shared_ptr<PeerConnection> pc;
+    std::vector<Json> candidates;
+    // The connection has the peer's description: candidates can be added from now on.
+    bool remoteDescriptionSet = false;
+    // "bye" went out for this session (it is sent once).
+    bool byeSent = false;
+
+    // "sid: <session ID>, pid: <peer ID>"
+    QString text() const { return QStringLiteral("sid: %1, pid: %2").arg(sessionId, peerId); }
+};
+
+}  // namespace app

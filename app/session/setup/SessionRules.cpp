@@ -1,0 +1,74 @@
+#include "app/session/setup/SessionRules.h"
+
+#include <QStringList>
+
+namespace app {
+
+QString sessionIdFor(const QString& hostId, const QString& callerId) {
+    return hostId + QLatin1Char('-') + callerId;
+}
+
+bool sessionInvolves(const QString& sessionId, const QString& deviceId) {
+    const qsizetype hyphen = sessionId.indexOf(QLatin1Char('-'));
+    if (hyphen < 0) {
+        return sessionId == deviceId;
+    }
+    // Only the first hyphen splits: what follows it is the second part as a whole.
+    return sessionId.left(hyphen) == deviceId || sessionId.mid(hyphen + 1) == deviceId;
+}
+
+QString dataText(const Json& data, const char* key) {
+    if (!data.is_object()) {
+        return {};
+    }
+    const auto it = data.find(key);
+    if (it == data.end() || !it->is_string()) {
+        return {};
+    }
+    return QString::fromStdString(it->get<std::string>());
+}
+
+bool addressedTo(const Json& data, const QString& selfId) {
+    if (!data.is_object() || !data.contains("to") || data["to"].is_null()) {
+        return true;
+    }
+    return data["to"].is_string() &&
+           QString::fromStdString(data["to"].get<std::string>()) == selfId;
+}
+
+Json rewriteProfileLevelId(Json description) {
+    if (!description.is_object() || !description.contains("sdp") ||
+        !description["sdp"].is_string()) {
+        return description;
+    }
+    static const std::string from = "profile-level-id=640c1f";
+    static const std::string to = "profile-level-id=42e032";
+    std::string sdp = description["sdp"].get<std::string>();
+    for (std::size_t at = sdp.find(from); at != std::string::npos;
+         at = sdp.find(from, at + to.size())) {
+        sdp.replace(at, from.size(), to);
+    }
+    description["sdp"] = sdp;
+    return description;
+}
+
+std::optional<Json> sessionDescriptionFrom(const Json& value) {
+    if (!value.is_object() || !value.contains("sdp") || !value["sdp"].is_string() ||
+        !value.contains("type") || !value["type"].is_string()) {
+        return std::nullopt;
+    }
+    return Json{{"sdp", value["sdp"]}, {"type", value["type"]}};
+}
+
+std::optional<Json> iceCandidateFrom(const Json& value) {
+    if (!value.is_object() || !value.contains("candidate") || !value["candidate"].is_string()) {
+        return std::nullopt;
+    }
+    Json candidate = Json::object();
+    candidate["candidate"] = value["candidate"];
+    candidate["sdpMid"] = value.contains("sdpMid") ? value["sdpMid"] : Json();
+    candidate["sdpMLineIndex"] = value.contains("sdpMLineIndex") ? value["sdpMLineIndex"] : Json();
+    return candidate;
+}
+
+}  // namespace app
