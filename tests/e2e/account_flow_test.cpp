@@ -26,7 +26,7 @@ TEST(AccountFlow, SignInThroughTheLoginPage) {
     ASSERT_TRUE(server.ok()) << "devserver did not start";
 
     e2e::AppInstance app(display.display());
-    app.setEnvironment("TELMORA_REST_HOST", server.host());
+    server.configure(app);
     ASSERT_TRUE(app.writePreferences({{"showPrivacyDialog", "\"false\""}}));
     ASSERT_TRUE(app.start());
     ASSERT_TRUE(app.waitForOutput("route replace all with /home")) << app.output().toStdString();

@@ -29,6 +29,11 @@ namespace app {
 namespace {
 // The aqua-blue of the app's colour scheme.
 constexpr const char* kAccentColor = "#00A5B5";
+// The host-service warning's picture on the account server.
+QUrl serviceWarningImageUrl(const QString& restHost) {
+    return QUrl(QStringLiteral("https://%1/appdata/serviceStartWarning.png").arg(restHost));
+}
+
 }  // namespace
 
 bool isDesktop() {
@@ -142,7 +147,8 @@ void AppRoot::putGlobalControllers() {
                                             engine_.messenger(),
                                             &notifier_,
                                             SignallingEndpoints::fromSettings(*settings_),
-                                            {}};
+                                            {},
+                                            serviceWarningImageUrl(settings_->restHost)};
     services_.session = registry_.put(std::make_unique<SessionController>(std::move(session)));
 }
 

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import Telmora
 
 // The root view: the page stack driven by the router, with the toast, notice and loading overlay
 // above every page. Light theme only, aqua-blue accent.
@@ -76,6 +77,13 @@ Item {
     ToastOverlay { id: toast; anchors.fill: parent; z: 10 }
     NoticeBar { id: notice; z: 11 }
     LoadingOverlay { id: loading; anchors.fill: parent; z: 12 }
+
+    HostServiceWarningDialog { id: serviceWarning; controller: session }
+
+    Connections {
+        target: session
+        function onHostServiceWarningRequested() { serviceWarning.open() }
+    }
 
     Connections {
         target: notifier

@@ -83,6 +83,7 @@ SessionController::SessionController(Dependencies dependencies, Clock nowMs, Ses
       deviceInfo_(dependencies.deviceInfo ? std::move(dependencies.deviceInfo)
                                           : std::function<DeviceInfo()>(
                                                 [] { return readDeviceInfo(readSystemFacts()); })),
+      serviceWarningImage_(std::move(dependencies.serviceWarningImage)),
       nowMs_(nowMs ? std::move(nowMs) : Clock([] { return QDateTime::currentMSecsSinceEpoch(); })),
       timing_(timing),
       media_(dependencies.messenger),

@@ -56,6 +56,7 @@ class SessionController : public Controller {
     Q_PROPERTY(CallRole callRole READ callRole NOTIFY refreshed)
     Q_PROPERTY(QString selfId READ selfId NOTIFY refreshed)
     Q_PROPERTY(bool warningDontShowAgain READ warningDontShowAgain NOTIFY refreshed)
+    Q_PROPERTY(QUrl serviceWarningImage READ serviceWarningImage CONSTANT)
 public:
     enum class SignalingState { ConnectionOpen, ConnectionClosed };
     Q_ENUM(SignalingState)
@@ -87,6 +88,8 @@ public:
         SignallingEndpoints endpoints;
         // This machine's device information (read from the system when empty).
         std::function<DeviceInfo()> deviceInfo;
+        // The picture of the host-service warning, on the account server.
+        QUrl serviceWarningImage;
     };
 
     // nowMs: milliseconds since the epoch (the system clock when empty); tests pass their own
@@ -155,6 +158,7 @@ public:
     Q_INVOKABLE void cancelHostServiceWarning();
     Q_INVOKABLE void toggleWarningDontShowAgain();
     bool warningShown() const { return warningShown_; }
+    const QUrl& serviceWarningImage() const { return serviceWarningImage_; }
 
     // ---- the platform's native calls ----
 
@@ -246,6 +250,7 @@ private:
     QPointer<Router> router_;
     SignallingEndpoints endpoints_;
     std::function<DeviceInfo()> deviceInfo_;
+    QUrl serviceWarningImage_;
     Clock nowMs_;
     Timing timing_;
     QTimer watchdog_;

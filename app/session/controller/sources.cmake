@@ -6,3 +6,4 @@ list(APPEND TM_APP_SOURCES
     session/controller/SessionNotices.h
     session/controller/SessionViewFlags.h
     session/controller/SignallingEndpoints.cpp session/controller/SignallingEndpoints.h)
+list(APPEND TM_APP_QML session/controller/HostServiceWarningDialog.qml)

@@ -8,6 +8,8 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 
+#include "tests/e2e/support/app_instance.h"
+
 namespace e2e {
 
 DevServerProcess::DevServerProcess(const QStringList& arguments) {
@@ -20,14 +22,18 @@ DevServerProcess::DevServerProcess(const QStringList& arguments) {
         return;
     }
     static const QRegularExpression listening(QStringLiteral("listening on https://[^:]+:(\\d+)"));
+    static const QRegularExpression signalling(QStringLiteral("signalling on wss://[^:]+:(\\d+)"));
     QByteArray output;
     QDeadlineTimer deadline(15000);
     while (!deadline.hasExpired() && process_.state() == QProcess::Running) {
         process_.waitForReadyRead(200);
         output += process_.readAll();
-        const auto match = listening.match(QString::fromUtf8(output));
-        if (match.hasMatch()) {
-            port_ = match.captured(1).toUShort();
+        const QString text = QString::fromUtf8(output);
+        const auto rest = listening.match(text);
+        const auto signal = signalling.match(text);
+        if (rest.hasMatch() && signal.hasMatch()) {
+            signalPort_ = signal.captured(1).toUShort();
+            port_ = rest.captured(1).toUShort();
             return;
         }
     }
@@ -39,6 +45,12 @@ DevServerProcess::~DevServerProcess() {
         process_.kill();
         process_.waitForFinished(2000);
     }
+}
+
+void DevServerProcess::configure(AppInstance& app) const {
+    app.setEnvironment(QStringLiteral("TELMORA_REST_HOST"), host());
+    app.setEnvironment(QStringLiteral("TELMORA_SIGNAL_HOST"), QStringLiteral("127.0.0.1"));
+    app.setEnvironment(QStringLiteral("TELMORA_SIGNAL_PORT"), QString::number(signalPort_));
 }
 
 std::optional<nlohmann::json> DevServerProcess::hook(const QByteArray& method,

@@ -10,6 +10,8 @@
 
 namespace e2e {
 
+class AppInstance;
+
 class DevServerProcess {
 public:
     // Extra arguments, e.g. {"--account", "13800000000:secret"}.
@@ -19,12 +21,16 @@ public:
     bool ok() const { return port_ != 0; }
     // "127.0.0.1:<port>", the value for TELMORA_REST_HOST.
     QString host() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
+    quint16 signalPort() const { return signalPort_; }
+    // Points an installation at this server: REST, signalling and the TURN credentials.
+    void configure(AppInstance& app) const;
     // A test hook ("/__test/captcha"): its JSON answer, or nothing.
     std::optional<nlohmann::json> hook(const QByteArray& method, const QString& path);
 
 private:
     QProcess process_;
     quint16 port_ = 0;
+    quint16 signalPort_ = 0;
 };
 
 }  // namespace e2e

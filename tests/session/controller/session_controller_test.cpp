@@ -247,6 +247,32 @@ TEST_F(SessionControllerTest, DroppedConnectionIsReconnectedByTheNextTick) {
     EXPECT_EQ(framesOfType("new").back()["from"], kDeviceId);
 }
 
+TEST_F(SessionControllerTest, RestartedServerIsReconnectedTo) {
+    startWith(kDeviceId);
+    ASSERT_TRUE(waitNoting([&] { return announced(1); }));
+    devserver::DevServerOptions options;
+    options.port = server->port();
+    options.signalPort = server->signalPort();
+    options.log = [](const QString&) {};
+    server.reset();
+    ASSERT_TRUE(waitUntil([&] { return controller->signalingState() == State::ConnectionClosed; }));
+    // While the server is down every tick's connect fails and leaves nothing behind.
+    for (int i = 0; i < 3; ++i) {
+        now += 3000;
+        controller->connectSignalling();
+        ASSERT_TRUE(waitUntil([&] { return !controller->connectPending(); })) << i;
+        EXPECT_EQ(controller->signalingState(), State::ConnectionClosed);
+    }
+    server = std::make_unique<devserver::DevServer>(options);
+    QString error;
+    ASSERT_TRUE(server->start(&error)) << error.toStdString();
+    now += 3000;
+    tick();
+    ASSERT_TRUE(waitNoting([&] { return announced(1); }));
+    EXPECT_EQ(openConnections(), 1);
+    EXPECT_EQ(maxOpen, 1);
+}
+
 TEST_F(SessionControllerTest, TurnAnswerIsCachedAndBuildsTheIceConfig) {
     EXPECT_EQ(controller->iceConfig(), (Json{{"iceServers", Json::array()}}));
     startWith(kDeviceId);
