@@ -12,7 +12,7 @@
 namespace {
 
 // Points of the 1280 × 740 main window (window coordinates).
-constexpr int kMineTabX = 29, kMineTabY = 208;        // "我的" in the navigation rail
+constexpr int kMineTabX = 44, kMineTabY = 310;        // "我的" in the navigation rail
 constexpr int kMineHeaderX = 603, kMineHeaderY = 96;  // the header: "未登录（点击登录）"
 constexpr int kPhoneX = 603, kPhoneY = 437;           // the login page's phone field
 

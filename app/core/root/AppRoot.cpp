@@ -8,6 +8,8 @@
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <cstdio>
 
 #include "app/core/api/ApiClient.h"
@@ -32,6 +34,21 @@ constexpr const char* kAccentColor = "#00A5B5";
 // The host-service warning's picture on the account server.
 QUrl serviceWarningImageUrl(const QString& restHost) {
     return QUrl(QStringLiteral("https://%1/appdata/serviceStartWarning.png").arg(restHost));
+}
+
+// Adds the settings' extra CA (if any) to the TLS configuration every connection starts from.
+void trustExtraCa(const QString& caFile) {
+    if (caFile.isEmpty()) {
+        return;
+    }
+    const QList<QSslCertificate> extra = QSslCertificate::fromPath(caFile);
+    if (extra.isEmpty()) {
+        AppLog::logger().warn("no certificate in the trusted CA file {}", caFile.toStdString());
+        return;
+    }
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.addCaCertificates(extra);
+    QSslConfiguration::setDefaultConfiguration(tls);
 }
 
 }  // namespace
@@ -96,6 +113,10 @@ QCoro::Task<> AppRoot::initApp() {
         co_return;
     }
 
+    // Pictures that pages load from the local servers are checked against the same extra CA
+    // as the REST client.
+    trustExtraCa(settings_->trustedCaFile);
+
     // The app key pair, from the key container named by the settings.
     const QString containerPath =
         QDir(QFileInfo(settingsPath).absolutePath()).absoluteFilePath(settings_->keyContainerFile);
@@ -141,6 +162,7 @@ void AppRoot::putGlobalControllers() {
     services_.appController =
         registry_.put(std::make_unique<AppController>(*prefs_, deviceConfig_.get()));
     services_.deviceConfig = deviceConfig_.get();
+    services_.settings = &*settings_;
     SessionController::Dependencies session{*services_.appController,
                                             *crypto_,
                                             *api_,

@@ -4,11 +4,15 @@
 #include "app/core/account/registry/RegistryRoute.h"
 #include "app/core/account/settings/AccountSettingsRoutes.h"
 #include "app/core/preload/PreloadController.h"
+#include "app/core/settings/AppSettings.h"
 #include "app/core/state/AppController.h"
+#include "app/pages/device/list/DeviceListController.h"
+#include "app/pages/device/permission/DevicePermissionRoute.h"
 #include "app/pages/device/registration/SystemFacts.h"
 #include "app/pages/home/HomeController.h"
 #include "app/pages/home/HomeTabController.h"
 #include "app/pages/mine/MineController.h"
+#include "app/pages/version/VersionInfoController.h"
 #include "app/session/controller/SessionController.h"
 #include "app/session/crypto/DeviceConfigStore.h"
 
@@ -30,8 +34,44 @@ std::function<std::unique_ptr<HomeController>()> homeFactory(AppServices& servic
             DeviceRegistration::throughApi(*services.api), readDeviceInfo(readSystemFacts()),
             [session](const DeviceRecord& device) { session->startSignallingFor(device); });
         return std::make_unique<HomeController>(*services.appController, *session,
+                                                *services.notifier, services.router,
                                                 std::move(registration));
     };
+}
+
+// The controllers of the home page's tabs (also those of "/connect"): a type registered already
+// keeps its instance, so a second page shares the first one's controllers and start.
+void registerHomeTabPages(AppServices& services, ControllerRegistry& registry,
+                          ControllerRegistry::Scope scope) {
+    registry.lazyPut<MineController>(mineFactory(services), scope);
+    registry.lazyPut<HomeController>(homeFactory(services), scope);
+    registry.lazyPut<DeviceListController>(
+        [&services] {
+            return std::make_unique<DeviceListController>(*services.appController, *services.api);
+        },
+        scope);
+    registry.lazyPut<VersionInfoController>(
+        [&services] {
+            const QString version =
+                services.settings ? services.settings->packageVersion : QString();
+            return std::make_unique<VersionInfoController>(appVersionFrom(version));
+        },
+        scope);
+    registry.lazyPut<HomeTabController>(
+        [&registry, &services] {
+            HomeTabPages pages;
+            pages.home = registry.find<HomeController>();
+            pages.appState = services.appController;
+            pages.session = services.session;
+            pages.deviceList = registry.find<DeviceListController>();
+            pages.versionInfo = registry.find<VersionInfoController>();
+            pages.mine = registry.find<MineController>();
+            return std::make_unique<HomeTabController>(pages);
+        },
+        scope);
+    // Building the tab pages starts their controllers: the connect tab's start runs the start
+    // sequence and the device list loads.
+    registry.find<HomeTabController>();
 }
 
 }  // namespace
@@ -54,29 +94,23 @@ std::vector<RouteDefinition> appRoutes(AppServices& services) {
                               scope);
                       },
                       pageControllerOf<PreloadController>()});
-    routes.push_back({QStringLiteral("/home"),
-                      modulePage(QStringLiteral("pages/home/HomePage.qml")),
-                      {},
-                      nullptr,
-                      [&services](ControllerRegistry& registry, ControllerRegistry::Scope scope,
-                                  const QVariantMap&) {
-                          // Building the tab pages registers their controllers; a type registered
-                          // already (by an earlier page) keeps its instance.
-                          registry.lazyPut<MineController>(mineFactory(services), scope);
-                          // The connect tab's controller; its start runs the per-run start
-                          // sequence, so it is made at once.
-                          registry.lazyPut<HomeController>(homeFactory(services), scope);
-                          registry.find<HomeController>();
-                          registry.lazyPut<HomeTabController>(
-                              [&registry] {
-                                  return std::make_unique<HomeTabController>(
-                                      registry.find<MineController>());
-                              },
-                              scope);
-                      },
-                      pageControllerOf<HomeTabController>()});
+    routes.push_back(
+        {QStringLiteral("/home"),
+         modulePage(QStringLiteral("pages/home/HomePage.qml")),
+         {},
+         nullptr,
+         [&services](ControllerRegistry& registry, ControllerRegistry::Scope scope,
+                     const QVariantMap&) { registerHomeTabPages(services, registry, scope); },
+         pageControllerOf<HomeTabController>()});
     routes.push_back(loginRoute(services));
     routes.push_back(registryRoute(services));
+    routes.push_back(devicePermissionRoute(services));
+    routes.push_back(
+        {QStringLiteral("/connect"), modulePage(QStringLiteral("pages/home/ConnectPage.qml")),
+         QStringLiteral("downToUp"), nullptr,
+         [&services](ControllerRegistry& registry, ControllerRegistry::Scope scope,
+                     const QVariantMap&) { registerHomeTabPages(services, registry, scope); },
+         pageControllerOf<HomeTabController>()});
     routes.push_back({QStringLiteral("/my"),
                       modulePage(QStringLiteral("pages/mine/MinePage.qml")),
                       {},

@@ -10,6 +10,7 @@ class Messenger;
 namespace app {
 
 class ApiClient;
+struct AppSettings;
 class AppController;
 class ControllerRegistry;
 class DeviceConfigStore;
@@ -28,6 +29,7 @@ struct AppServices {
     AppController* appController = nullptr;
     SessionController* session = nullptr;
     DeviceConfigStore* deviceConfig = nullptr;
+    const AppSettings* settings = nullptr;
     // Closes the app (the platform's request to pop the last route).
     std::function<void()> quitApp;
 };

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import Telmora
@@ -79,6 +80,31 @@ Item {
     LoadingOverlay { id: loading; anchors.fill: parent; z: 12 }
 
     HostServiceWarningDialog { id: serviceWarning; controller: session }
+
+    // Closing the main window while the home page is shown asks first.
+    property bool exitConfirmed: false
+    ExitConfirmDialog {
+        id: exitConfirm
+        onAccepted: {
+            root.exitConfirmed = true
+            Window.window.close()
+        }
+    }
+    Connections {
+        target: Window.window
+        function onClosing(close) {
+            if (!root.exitConfirmed && router.currentRoute === "/home") {
+                close.accepted = false
+                exitConfirm.open()
+            }
+        }
+    }
+    // The back action on the home page asks the same question.
+    Shortcut {
+        sequences: [StandardKey.Back, "Esc"]
+        enabled: router.currentRoute === "/home" && !exitConfirm.opened
+        onActivated: exitConfirm.open()
+    }
 
     Connections {
         target: session

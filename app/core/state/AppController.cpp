@@ -7,6 +7,7 @@
 #include "app/core/logging/LogCleanup.h"
 #include "app/core/prefs/StoredLoginToken.h"
 #include "app/core/routing/Router.h"
+#include "app/pages/device/permission/DevicePermissions.h"
 #include "app/pages/mine/MineController.h"
 #include "app/session/crypto/DeviceConfigStore.h"
 
@@ -83,6 +84,17 @@ void AppController::updateUserFromInfo(const std::optional<UserInfo>& userInfo) 
     prefs_.setJson(prefs_keys::kLoginData, writeRecord(loginUser_));
 }
 
+QCoro::Task<> AppController::loadUpgradeDialogTime() {
+    AppLog::logger().debug("showUpgradeDialogTime");
+    if (const std::optional<Json> stored = prefs_.getJson(prefs_keys::kShowUpgradeDialog)) {
+        upgradeDialogDate_ = stored->is_string()
+                                 ? QString::fromStdString(stored->get<std::string>())
+                                 : QString::fromStdString(stored->dump());
+    }
+    AppLog::logger().debug("{}", upgradeDialogDate_.toStdString());
+    co_return;
+}
+
 void AppController::loadServiceWarningFlag() {
     const std::optional<Json> stored = prefs_.getJson(prefs_keys::kShowStartServerWarning);
     showStartWarning_ = !(stored && stored->is_string() && stored->get<std::string>() == "false");
@@ -123,6 +135,60 @@ MineController* AppController::rememberedMineController() const {
 
 std::optional<std::string> AppController::storedToken() const {
     return storedLoginToken(prefs_);
+}
+
+QCoro::Task<> AppController::loadDevicePermission() {
+    AppLog::logger().debug("获取getDevicePermission权限配置");
+    std::optional<Json> stored = prefs_.getJson(prefs_keys::kDevicePermission);
+    if (stored && !stored->is_object()) {
+        AppLog::logger().error("the stored device permission is not a map ({}); the defaults apply",
+                               stored->dump());
+        stored.reset();
+    }
+    setDevicePermission(stored ? std::move(*stored) : defaultDevicePermission());
+    AppLog::logger().debug("devicePermission: {}", devicePermission_->dump());
+    co_return;
+}
+
+QCoro::Task<> AppController::toggleDevicePermission(QString key) {
+    AppLog::logger().debug("设置DevicePermission权限配置");
+    const std::string name = key.toStdString();
+    if (!isDevicePermissionKey(name)) {
+        AppLog::logger().warn("not a device permission: \"{}\"; nothing changes", name);
+        co_return;
+    }
+    if (!devicePermission_) {
+        QPointer<AppController> self(this);
+        co_await loadDevicePermission();
+        if (!self) {
+            co_return;
+        }
+    }
+    Json permission = toggledPermission(*devicePermission_, name);
+    AppLog::logger().debug("devicePermission: {}", permission.dump());
+    if (!prefs_.setJson(prefs_keys::kDevicePermission, permission)) {
+        AppLog::logger().error("the device permission could not be stored");
+    }
+    setDevicePermission(std::move(permission));
+}
+
+void AppController::requestDevicePermissionToggle(const QString& key) {
+    toggleDevicePermission(key);
+}
+
+void AppController::setDevicePermission(Json permission) {
+    devicePermission_ = std::move(permission);
+    refresh();
+    emit devicePermissionChanged();
+}
+
+QVariantMap AppController::devicePermissionMap() const {
+    return devicePermission_ ? toVariantMap(*devicePermission_) : QVariantMap();
+}
+
+QVariantList AppController::devicePermissionRows() const {
+    return devicePermission_ ? permissionRowsForView(*devicePermission_, kDesktopPlatform)
+                             : QVariantList();
 }
 
 QVariantMap AppController::loginUserMap() const {

@@ -4,8 +4,10 @@
 
 #include <qcoro/qcorotask.h>
 #include <QPointer>
+#include <QVariantList>
 #include <QVariantMap>
 #include <optional>
+#include <utility>
 
 #include "app/core/models/AccountModels.h"
 #include "app/core/models/DeviceModels.h"
@@ -23,6 +25,13 @@ class AppController : public Controller {
     Q_PROPERTY(bool loggedIn READ loggedIn NOTIFY loggedInChanged)
     Q_PROPERTY(QVariantMap loginUser READ loginUserMap NOTIFY refreshed)
     Q_PROPERTY(QVariantMap thisDevice READ thisDeviceMap NOTIFY thisDeviceChanged)
+    // The permission flags ({} until loaded), whether they were loaded, and the rows the
+    // permission panel shows on this platform ({key, label, on} each; none until loaded).
+    Q_PROPERTY(QVariantMap devicePermission READ devicePermissionMap NOTIFY devicePermissionChanged)
+    Q_PROPERTY(
+        bool devicePermissionLoaded READ devicePermissionLoaded NOTIFY devicePermissionChanged)
+    Q_PROPERTY(
+        QVariantList devicePermissionRows READ devicePermissionRows NOTIFY devicePermissionChanged)
 public:
     AppController(PrefsHelper& prefs, DeviceConfigStore* deviceConfig, QObject* parent = nullptr);
 
@@ -48,6 +57,10 @@ public:
     void logout();
     // Reads "showPrivacyDialog": only the text "false" means the consent was given.
     bool loadPrivacyFlag();
+    // True the first time it is asked in a run: the home page's start sequence runs once.
+    bool claimStartSequence() { return !std::exchange(startSequenceClaimed_, true); }
+    // Reads "showUpgradeDialog": a stored value becomes the date of the last upgrade check.
+    QCoro::Task<> loadUpgradeDialogTime();
     // Reads "showStartTMServerWarning": only the text "false" turns the host-service warning off.
     void loadServiceWarningFlag();
     // Sets the host-service warning flag and stores it as the text "true" or "false".
@@ -58,6 +71,16 @@ public:
     // Puts a new connection password into this device's record and stores the record.
     QCoro::Task<> updateConnPwd(QString newPwd);
 
+    // Reads "device_permission" into the permission flags; the defaults apply while nothing
+    // usable is stored (they are not written back).
+    QCoro::Task<> loadDevicePermission();
+    // Flips one of the seven flags and stores the whole map. An unknown key is logged and
+    // ignored. Before the first load the flags are loaded first.
+    QCoro::Task<> toggleDevicePermission(QString key);
+    // The view's entry to toggleDevicePermission: starts it and returns at once.
+    Q_INVOKABLE void requestDevicePermissionToggle(const QString& key);
+    bool devicePermissionLoaded() const { return devicePermission_.has_value(); }
+
     // The Mine page's controller remembers itself here whenever it refreshes, so that a later
     // sign-in can refresh the account again.
     void rememberMineController(MineController* controller);
@@ -67,10 +90,13 @@ public:
 
     QVariantMap loginUserMap() const;
     QVariantMap thisDeviceMap() const;
+    QVariantMap devicePermissionMap() const;
+    QVariantList devicePermissionRows() const;
 
 signals:
     void loggedInChanged();
     void thisDeviceChanged();
+    void devicePermissionChanged();
 
 private:
     PrefsHelper& prefs_;
@@ -84,7 +110,10 @@ private:
     std::optional<Json> devicePermission_;
     QString upgradeDialogDate_ = QStringLiteral("0000-00-00");
     bool showStartWarning_ = true;
+    bool startSequenceClaimed_ = false;
     std::optional<bool> showPrivacyDialog_;
+
+    void setDevicePermission(Json permission);
 };
 
 }  // namespace app

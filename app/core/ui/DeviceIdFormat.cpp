@@ -69,4 +69,15 @@ TextEditValue formatDeviceIdEdit(const TextEditValue& oldValue, const TextEditVa
     return TextEditValue{grouped, cursor, cursor, -1, -1};
 }
 
+QString deviceIdFromField(const QString& text) {
+    QString id;
+    id.reserve(text.size());
+    for (const QChar c : text) {
+        if (!c.isSpace()) {
+            id.append(c);
+        }
+    }
+    return id;
+}
+
 }  // namespace app

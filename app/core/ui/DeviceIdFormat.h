@@ -11,6 +11,9 @@ namespace app {
 // followed by hex digits) comes back unchanged.
 QString groupDigits(const QString& text);
 
+// The device ID typed into a field: every space character removed, nothing else changed.
+QString deviceIdFromField(const QString& text);
+
 // The state of a text field: its text, the selection (base = anchor, extent = cursor end) and the
 // range an input method is still composing (-1 when none).
 struct TextEditValue {

@@ -1,8 +1,11 @@
-// The connect tab's controller. Its start runs the app's per-run start sequence: this device is
-// registered with the account server and signalling starts, then the stored flags are loaded.
+// The connect tab's controller. Its start runs the app's start sequence once per run: this
+// device is registered with the account server and signalling starts, the device permissions and
+// the stored flags are loaded, and 2 s later the host service is checked. It also carries the
+// connect tab's actions.
 #pragma once
 
 #include <qcoro/qcorotask.h>
+#include <qqmlintegration.h>
 #include <QPointer>
 #include <QTimer>
 #include <memory>
@@ -13,33 +16,67 @@
 namespace app {
 
 class AppController;
+class Notifier;
+class Router;
 class SessionController;
+
+struct HomeTiming {
+    // A start that could not give this device an ID registers again this often.
+    int registrationRetryMs = 10000;
+    // The host service is checked this long after the permissions are loaded.
+    int serviceCheckDelayMs = 2000;
+};
 
 class HomeController : public Controller {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the /home route")
+    // The connect tab's password field hides its text.
+    Q_PROPERTY(bool passwordHidden READ passwordHidden NOTIFY refreshed)
+    // The this-device page shows the connection password as "******".
+    Q_PROPERTY(bool connPwdHidden READ connPwdHidden NOTIFY refreshed)
 public:
-    // A start that could not give this device an ID registers again this often.
-    static constexpr int kRegistrationRetryMs = 10000;
-
-    HomeController(AppController& appController, SessionController& session,
-                   std::unique_ptr<DeviceRegistration> registration,
-                   int registrationRetryMs = kRegistrationRetryMs, QObject* parent = nullptr);
+    HomeController(AppController& appController, SessionController& session, Notifier& notifier,
+                   Router* router, std::unique_ptr<DeviceRegistration> registration,
+                   HomeTiming timing = HomeTiming(), QObject* parent = nullptr);
 
     void onStart() override;
 
-    // The start sequence, in order; onStart runs it.
+    // The start sequence, in order; onStart runs it unless an earlier home page of this run
+    // has. A later home page only carries on registering while this device has no ID yet.
     QCoro::Task<> runStartSequence();
+
+    bool passwordHidden() const { return passwordHidden_; }
+    bool connPwdHidden() const { return connPwdHidden_; }
+    Q_INVOKABLE void togglePasswordHidden();
+    Q_INVOKABLE void toggleConnPwdHidden();
+
+    // "立即连接": the typed device ID without its spaces and the password as typed; a
+    // signed-out user is sent to sign in first.
+    Q_INVOKABLE void connect(const QString& deviceIdText, const QString& password);
+    // A recent device's row: connects with the account's stored hash; this device's own row does
+    // nothing.
+    Q_INVOKABLE void connectToRecent(const QString& connId, const QString& cryptConnPwd);
+    // The allow-control switch.
+    Q_INVOKABLE void setAllowControl(bool on);
 
     const DeviceRegistration& registration() const { return *registration_; }
     bool registrationRetryRunning() const { return registrationRetry_.isActive(); }
+    bool serviceCheckPending() const { return serviceCheck_.isActive(); }
 
 private:
     void retryRegistrationUntilAnnounced();
+    void keepRegisteringUntilAnnounced();
 
     QPointer<AppController> appController_;
     QPointer<SessionController> session_;
+    QPointer<Notifier> notifier_;
+    QPointer<Router> router_;
     std::unique_ptr<DeviceRegistration> registration_;
     QTimer registrationRetry_;
+    QTimer serviceCheck_;
+    bool passwordHidden_ = true;
+    bool connPwdHidden_ = true;
 };
 
 }  // namespace app

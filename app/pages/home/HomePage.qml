@@ -12,6 +12,9 @@ AppPage {
 
     readonly property bool wide: width >= 640
     readonly property var tabs: ["连接", "本机", "设备", "我的"]
+    readonly property var tabIcons: ["icons/connect.svg", "icons/this_device.svg",
+                                     "icons/devices.svg", "icons/person.svg"]
+
 
     RowLayout {
         anchors.fill: parent
@@ -36,6 +39,10 @@ AppPage {
                         required property string modelData
                         width: parent.width
                         text: modelData
+                        display: AbstractButton.TextUnderIcon
+                        icon.source: page.tabIcons[index]
+                        icon.width: 24
+                        icon.height: 24
                         highlighted: page.controller && page.controller.currentIndex === index
                         onClicked: page.controller.switchHomeTab(index)
                     }
@@ -53,9 +60,19 @@ AppPage {
             Layout.fillWidth: true
             Layout.fillHeight: true
             currentIndex: page.controller ? page.controller.currentIndex : 0
-            // The tab pages come with their features; "我的" is here already.
-            Item {}
-            Item {}
+            ConnectView {
+                objectName: "connectTab"
+                home: page.controller ? page.controller.home : null
+                session: page.controller ? page.controller.session : null
+                appState: page.controller ? page.controller.appState : null
+                deviceList: page.controller ? page.controller.deviceList : null
+                versionInfo: page.controller ? page.controller.versionInfo : null
+                homeTabs: page.controller
+            }
+            Item {
+                objectName: "thisDeviceTab"
+            }
+            // The device list tab comes with its feature.
             Item {}
             MineView {
                 objectName: "mineTab"
@@ -74,6 +91,10 @@ AppPage {
                 required property int index
                 required property string modelData
                 text: modelData
+                display: AbstractButton.TextUnderIcon
+                icon.source: page.tabIcons[index]
+                icon.width: 24
+                icon.height: 24
                 onClicked: page.controller.switchHomeTab(index)
             }
         }

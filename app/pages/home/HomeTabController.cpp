@@ -1,15 +1,10 @@
 #include "app/pages/home/HomeTabController.h"
 
 #include "app/core/logging/AppLog.h"
-#include "app/pages/mine/MineController.h"
 
 namespace app {
 
-HomeTabController::HomeTabController(MineController* mine) : mine_(mine) {}
-
-QObject* HomeTabController::mine() const {
-    return mine_;
-}
+HomeTabController::HomeTabController(HomeTabPages pages) : pages_(pages) {}
 
 void HomeTabController::switchHomeTab(int index) {
     if (index < 0 || index >= kTabCount) {

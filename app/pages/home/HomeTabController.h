@@ -8,20 +8,42 @@
 
 namespace app {
 
-class MineController;
+// The controllers of the four tab pages, registered when the home page is built; the tab views
+// read them through the tab controller.
+struct HomeTabPages {
+    QObject* home = nullptr;         // HomeController: the connect tab
+    QObject* appState = nullptr;     // AppController
+    QObject* session = nullptr;      // SessionController
+    QObject* deviceList = nullptr;   // DeviceListController
+    QObject* versionInfo = nullptr;  // VersionInfoController
+    QObject* thisDevice = nullptr;   // the this-device tab's actions
+    QObject* mine = nullptr;         // MineController
+};
 
 class HomeTabController : public Controller {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the /home route")
     Q_PROPERTY(int currentIndex READ currentIndex NOTIFY currentIndexChanged)
+    Q_PROPERTY(QObject* home READ home CONSTANT)
+    Q_PROPERTY(QObject* appState READ appState CONSTANT)
+    Q_PROPERTY(QObject* session READ session CONSTANT)
+    Q_PROPERTY(QObject* deviceList READ deviceList CONSTANT)
+    Q_PROPERTY(QObject* versionInfo READ versionInfo CONSTANT)
+    Q_PROPERTY(QObject* thisDevice READ thisDevice CONSTANT)
     Q_PROPERTY(QObject* mine READ mine CONSTANT)
 public:
     static constexpr int kTabCount = 4;
 
     // The controllers of the tab pages, registered when the home page is built.
-    explicit HomeTabController(MineController* mine = nullptr);
-    QObject* mine() const;
+    explicit HomeTabController(HomeTabPages pages = {});
+    QObject* home() const { return pages_.home; }
+    QObject* appState() const { return pages_.appState; }
+    QObject* session() const { return pages_.session; }
+    QObject* deviceList() const { return pages_.deviceList; }
+    QObject* versionInfo() const { return pages_.versionInfo; }
+    QObject* thisDevice() const { return pages_.thisDevice; }
+    QObject* mine() const { return pages_.mine; }
 
     int currentIndex() const { return currentIndex_; }
     // Shows the tab at once; an index outside the four tabs is ignored.
@@ -32,7 +54,7 @@ signals:
 
 private:
     int currentIndex_ = 0;
-    QPointer<QObject> mine_;
+    HomeTabPages pages_;
 };
 
 }  // namespace app

@@ -5,6 +5,7 @@
 
 #include "app/core/logging/AppLog.h"
 #include "app/core/state/AppController.h"
+#include "app/pages/device/permission/DevicePermissions.h"
 #include "app/session/controller/SessionController.h"
 
 namespace app {
@@ -33,6 +34,19 @@ QCoro::Task<> SessionController::stopHostService() {
     serviceIsOpen_ = false;
     refresh();
     co_return;
+}
+
+void SessionController::updateTMServiceStatus() {
+    const bool permitted = appController_.devicePermission() &&
+                           permissionOn(*appController_.devicePermission(), "serviceIsOpen");
+    AppLog::logger().debug("updateTMServiceStatus");
+    AppLog::logger().debug("{}", serviceIsOpen_);
+    AppLog::logger().debug("{}", permitted);
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS) || defined(Q_OS_LINUX)
+    if (!serviceIsOpen_ && permitted) {
+        startHostService(ServiceStart::Force);
+    }
+#endif
 }
 
 void SessionController::confirmHostServiceWarning() {

@@ -29,7 +29,9 @@ Dialog {
             Layout.preferredHeight: 300
             fillMode: Image.PreserveAspectFit
             asynchronous: true
-            source: dialog.controller ? dialog.controller.serviceWarningImage : ""
+            // Loaded when the dialog shows, not with the root view.
+            source: dialog.visible && dialog.controller ? dialog.controller.serviceWarningImage
+                                                        : ""
         }
         RowLayout {
             CheckBox {

@@ -314,6 +314,7 @@ void SessionController::reset() {
 
 QCoro::Task<> SessionController::hangup(QString skipBye) {
     AppLog::logger().debug("hangup");
+    ++hangups_;
     QPointer<SessionController> self(this);
     setupTimer_.stop();
     // The connection is let go at once, so that a second hang-up (or the connection's own

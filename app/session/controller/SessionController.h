@@ -51,10 +51,12 @@ struct SessionTiming {
 class SessionController : public Controller {
     Q_OBJECT
     Q_PROPERTY(SignalingState signalingState READ signalingState NOTIFY signalingStateChanged)
+    Q_PROPERTY(bool signallingOpen READ signallingOpen NOTIFY signalingStateChanged)
     Q_PROPERTY(bool serviceIsOpen READ serviceIsOpen NOTIFY refreshed)
     Q_PROPERTY(double progress READ progress NOTIFY refreshed)
     Q_PROPERTY(CallRole callRole READ callRole NOTIFY refreshed)
     Q_PROPERTY(QString selfId READ selfId NOTIFY refreshed)
+    Q_PROPERTY(QString connPwd READ connPwd NOTIFY refreshed)
     Q_PROPERTY(bool warningDontShowAgain READ warningDontShowAgain NOTIFY refreshed)
     Q_PROPERTY(QUrl serviceWarningImage READ serviceWarningImage CONSTANT)
 public:
@@ -122,6 +124,9 @@ public:
     // when it is a JSON object, else nothing.
     QCoro::Task<std::optional<Json>> requestTurnCredential();
 
+    // A new connection password: from now on the host accepts only proofs of this one.
+    void setConnPwd(const QString& connPwd) { connPwd_ = connPwd; }
+
     // ---- messages and set-up ----
 
     QCoro::Task<> handleSignallingMessage(ReceivedMessage message);
@@ -153,6 +158,9 @@ public:
 
     QCoro::Task<> startHostService(ServiceStart mode = ServiceStart::AskWhenWarned);
     QCoro::Task<> stopHostService();
+    // The check 2 s after start: on a desktop platform whose device permission "serviceIsOpen"
+    // is on, the service starts by itself (without the warning).
+    void updateTMServiceStatus();
     // The answers of the host-service warning dialog.
     Q_INVOKABLE void confirmHostServiceWarning();
     Q_INVOKABLE void cancelHostServiceWarning();
@@ -169,6 +177,7 @@ public:
     // ---- state ----
 
     SignalingState signalingState() const { return signalingState_; }
+    bool signallingOpen() const { return signalingState_ == SignalingState::ConnectionOpen; }
     CallRole callRole() const { return callRole_; }
     bool serviceIsOpen() const { return serviceIsOpen_; }
     double progress() const { return progress_; }
@@ -287,6 +296,8 @@ private:
     std::shared_ptr<PeerSession> currentSession_;
     // The session whose createSession is opening its peer connection.
     QString pendingSessionId_;
+    // Counts hang-ups, so that a set-up can tell it was hung up while it waited.
+    quint64 hangups_ = 0;
     Json iceConfig_;
 };
 

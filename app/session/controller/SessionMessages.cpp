@@ -81,9 +81,13 @@ QCoro::Task<> SessionController::connectToDevice(QString peerId, QString typedPw
     peerId_ = peerId;
     const QString sessionId = sessionIdFor(peerId, selfId_);
     callRole_ = CallRole::Calling;
+    const quint64 hangupsBefore = hangups_;
     const bool created = co_await createSession(sessionId);
     if (!self) {
         co_return;
+    }
+    if (!created && hangups_ != hangupsBefore) {
+        co_return;  // the user hung up while the connection was being opened
     }
     if (!created) {
         callRole_ = CallRole::None;
@@ -133,6 +137,7 @@ QCoro::Task<bool> SessionController::createSession(QString sessionId) {
     }
     QPointer<SessionController> self(this);
     pendingSessionId_ = sessionId;
+    const quint64 hangupsBefore = hangups_;
     std::shared_ptr<PeerSession> session = co_await openPeerConnection(peerId_, sessionId);
     if (!self) {
         co_return false;
@@ -141,6 +146,17 @@ QCoro::Task<bool> SessionController::createSession(QString sessionId) {
         pendingSessionId_.clear();
     }
     if (!session) {
+        co_return false;
+    }
+    if (hangups_ != hangupsBefore) {
+        // Hung up while the connection was being opened: it is let go unused.
+        std::shared_ptr<PeerConnection> pc = std::move(session->pc);
+        session->pc.reset();
+        if (peerConnection_ == pc) {
+            peerConnection_.reset();
+            controlChannel_.reset();
+        }
+        co_await releasePeerConnection(pc);
         co_return false;
     }
     // Candidates that came while the connection was being opened were kept under the session

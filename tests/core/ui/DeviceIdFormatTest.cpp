@@ -135,3 +135,10 @@ TEST(FormatDeviceIdEdit, SameTextPassesThroughUntouched) {
 }
 
 }  // namespace
+
+TEST(DeviceIdFromField, RemovesEverySpaceAndNothingElse) {
+    EXPECT_EQ(app::deviceIdFromField("318 204 557"), "318204557");
+    EXPECT_EQ(app::deviceIdFromField(" 1\t2\u00a03 "), "123");
+    EXPECT_EQ(app::deviceIdFromField("12-3x"), "12-3x");
+    EXPECT_EQ(app::deviceIdFromField(""), "");
+}

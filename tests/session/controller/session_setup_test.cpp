@@ -515,3 +515,25 @@ TEST_F(SessionSetupTest, DisconnectedConnectionEndsTheSessionWithoutBye) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SessionSetupTest, HangupWhileTheConnectionOpensLetsItGoUnused) {
+    tmtest::await(host->startHostService(SessionController::ServiceStart::Force));
+    // The plug-in answers on a later turn: the hang-up comes while the connection is opening.
+    connect(QString::fromLatin1(kHostPwd));
+    tmtest::await(caller->hangup(QStringLiteral("yes")));
+    ASSERT_TRUE(waitUntil([&] {
+        const tmtest::FakePeer* peer = media.lastPeer();
+        return peer && peer->disposed;
+    }));
+    EXPECT_EQ(caller->peerConnection(), nullptr);
+    EXPECT_EQ(caller->controlChannel(), nullptr);
+    tmtest::await(caller->sendSignedSignal("probe", Json::object()));
+    ASSERT_TRUE(waitUntil([&] { return !sentBy(kCallerId, "probe").empty(); }));
+    EXPECT_TRUE(sentBy(kCallerId, "auth").empty());
+    // (The server answers the probe, an unknown type, with "error": only that notice shows.)
+    EXPECT_FALSE(snackShown(notices::kConnectFailedTitle, notices::kSetupFailed));
+}
+
+}  // namespace

@@ -1,0 +1,8 @@
+list(APPEND TM_APP_SOURCES
+    pages/device/list/DeviceListController.cpp pages/device/list/DeviceListController.h
+    pages/device/list/DeviceRowRules.cpp pages/device/list/DeviceRowRules.h)
+list(APPEND TM_APP_QML pages/device/list/DeviceRowCard.qml)
+list(APPEND TM_APP_RESOURCES
+    pages/device/list/icons/android.svg
+    pages/device/list/icons/linux.svg
+    pages/device/list/icons/windows.svg)

@@ -1,0 +1,42 @@
+#include "app/pages/device/permission/PermissionPrompt.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <utility>
+
+namespace app {
+
+PermissionPrompt::~PermissionPrompt() {
+    settle(false);
+}
+
+QCoro::Task<bool> PermissionPrompt::showPermissionRequestDialog(QVariantList rows) {
+    settle(false);
+    auto request = std::make_shared<Answer>();
+    open_ = request;
+    emit pendingChanged();
+    emit permissionRequested(rows);
+    co_await AnswerAwaiter{request};
+    // Only the shared answer is read here: the prompt may be gone by now.
+    co_return request->granted;
+}
+
+void PermissionPrompt::answer(bool granted) {
+    settle(granted);
+}
+
+void PermissionPrompt::settle(bool granted) {
+    const std::shared_ptr<Answer> request = std::exchange(open_, nullptr);
+    if (!request) {
+        return;
+    }
+    request->given = true;
+    request->granted = granted;
+    if (const std::coroutine_handle<> waiting = std::exchange(request->waiting, {})) {
+        // The application object outlives every prompt; it carries the resumption.
+        QTimer::singleShot(0, QCoreApplication::instance(), [waiting] { waiting.resume(); });
+    }
+    emit pendingChanged();
+}
+
+}  // namespace app

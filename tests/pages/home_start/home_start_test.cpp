@@ -1,0 +1,236 @@
+// The connect tab's start sequence: this device is registered (through a stand-in for the account
+// server's registration call, with the record stored through the real RSA channel), signalling
+// starts against the real signalling server with the device ID the registration gave, a start
+// without a device ID keeps registering until it has one, and the host-service warning flag is
+// read from the preferences.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "app/pages/device/registration/RegistrationRules.h"
+#include "app/pages/home/HomeController.h"
+#include "app/session/crypto/DeviceConfigStore.h"
+#include "tests/pages/device_registration/RegistrationFixture.h"
+#include "tests/session/controller/session_fixture.h"
+
+namespace {
+
+using app::Json;
+using tmtest::waitUntil;
+
+constexpr const char* kServerId = "999888777";
+constexpr const char* kServerPwd = "123";
+// A timer that the test never waits for.
+constexpr int kNeverDueMs = 24 * 3600 * 1000;
+
+Json serverRecord() {
+    return Json{
+        {"ID", 4},     {"uuid", "uuid-server"}, {"connId", kServerId}, {"connPwd", kServerPwd},
+        {"status", 0}, {"platform", "linux"}};
+}
+
+Json success(Json data) {
+    return Json{{"code", 0}, {"data", std::move(data)}, {"msg", "创建成功"}};
+}
+
+class HomeStartTest : public tmtest::SessionFixture {
+protected:
+    void SetUp() override {
+        SessionFixture::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        store = std::make_unique<app::DeviceConfigStore>(crypto, *prefs);
+        appController = std::make_unique<app::AppController>(*prefs, store.get());
+        session = makeController(*appController);
+    }
+
+    // The connect tab's controller wired as the app wires it: the registration hands a record
+    // with a device ID to the session controller.
+    std::unique_ptr<app::HomeController> makeHome(int retryMs = kNeverDueMs) {
+        app::SessionController* signalling = session.get();
+        auto registration = std::make_unique<app::DeviceRegistration>(
+            *appController, *store, deviceServer.call(), tmtest::testMachine(),
+            [signalling](const app::DeviceRecord& device) {
+                signalling->startSignallingFor(device);
+            });
+        // The later host-service check is not part of these tests: it never comes due.
+        const app::HomeTiming timing{retryMs, kNeverDueMs};
+        return std::make_unique<app::HomeController>(*appController, *session, notifier,
+                                                     router.get(), std::move(registration), timing);
+    }
+
+    void storeWarningFlag(const std::optional<Json>& flag) {
+        if (flag) {
+            ASSERT_TRUE(prefs->setJson(app::prefs_keys::kShowStartServerWarning, *flag));
+        }
+    }
+
+    bool bound(const char* id) {
+        return server->signalling().connectionsJson()["bound"].contains(id);
+    }
+
+    // Signalling has started with the server's device ID and the device is known to the
+    // signalling server by it.
+    void expectSignallingAsTheServersDevice() {
+        EXPECT_EQ(session->selfId(), QString::fromLatin1(kServerId));
+        EXPECT_EQ(session->connPwd(), QString::fromLatin1(kServerPwd));
+        EXPECT_TRUE(session->watchdogRunning());
+        EXPECT_NE(session->signallingSocket(), nullptr);
+        EXPECT_TRUE(waitUntil([&] { return bound(kServerId); }));
+    }
+
+    std::unique_ptr<app::DeviceConfigStore> store;
+    std::unique_ptr<app::SessionController> session;
+    tmtest::FakeDeviceServer deviceServer;
+};
+
+// The stored warning flag (nothing: not stored) and what the host-service warning is afterwards.
+struct WarningFlagCase {
+    const char* name;
+    std::optional<Json> stored;
+    bool showStartWarning;
+};
+
+class HomeStartWithFlagTest : public HomeStartTest,
+                              public testing::WithParamInterface<WarningFlagCase> {};
+
+TEST_P(HomeStartWithFlagTest, ARegisteredDeviceStartsSignallingWithItsIdAndTheFlagIsRead) {
+    storeWarningFlag(GetParam().stored);
+    deviceServer.answer = success(serverRecord());
+    auto home = makeHome();
+
+    tmtest::await(home->runStartSequence());
+
+    ASSERT_EQ(deviceServer.bodies.size(), 1u);
+    EXPECT_TRUE(home->registration().announced());
+    EXPECT_EQ(appController->thisDevice().connId, std::optional<std::string>(kServerId));
+    expectSignallingAsTheServersDevice();
+    EXPECT_FALSE(home->registrationRetryRunning());
+    EXPECT_EQ(appController->showStartWarning(), GetParam().showStartWarning);
+    // The server's record is what the next start loads.
+    const std::optional<Json> saved = tmtest::await(store->loadDeviceConfig());
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->value("connId", ""), kServerId);
+}
+
+TEST_P(HomeStartWithFlagTest, TheFlagIsReadEvenWhenTheDeviceGetsNoId) {
+    storeWarningFlag(GetParam().stored);
+    auto home = makeHome();
+
+    tmtest::await(home->runStartSequence());
+
+    EXPECT_FALSE(home->registration().announced());
+    EXPECT_EQ(appController->showStartWarning(), GetParam().showStartWarning);
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, HomeStartWithFlagTest,
+                         testing::Values(WarningFlagCase{"StoredFalse", Json("false"), false},
+                                         WarningFlagCase{"StoredTrue", Json("true"), true},
+                                         WarningFlagCase{"NotStored", std::nullopt, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Answers that give no device record; with nothing stored the device has no ID.
+struct FailedAnswer {
+    const char* name;
+    std::optional<Json> answer;
+};
+
+class HomeStartWithoutIdTest : public HomeStartTest,
+                               public testing::WithParamInterface<FailedAnswer> {};
+
+TEST_P(HomeStartWithoutIdTest, SignallingWaitsUntilARetryGivesTheDeviceAnId) {
+    deviceServer.answer = GetParam().answer;
+    auto home = makeHome(10);
+
+    tmtest::await(home->runStartSequence());
+
+    EXPECT_FALSE(home->registration().announced());
+    EXPECT_FALSE(app::hasText(appController->thisDevice().connId));
+    EXPECT_TRUE(session->selfId().isEmpty());
+    EXPECT_EQ(session->signallingSocket(), nullptr);
+    EXPECT_FALSE(session->watchdogRunning());
+    EXPECT_TRUE(home->registrationRetryRunning());
+
+    // The retry keeps asking while the server keeps failing, and still starts nothing.
+    ASSERT_TRUE(waitUntil([&] { return deviceServer.bodies.size() >= 3; }));
+    EXPECT_TRUE(session->selfId().isEmpty());
+    EXPECT_EQ(session->signallingSocket(), nullptr);
+    EXPECT_TRUE(home->registrationRetryRunning());
+
+    deviceServer.answer = success(serverRecord());
+    ASSERT_TRUE(waitUntil([&] { return home->registration().announced(); }));
+    expectSignallingAsTheServersDevice();
+    EXPECT_TRUE(waitUntil([&] { return !home->registrationRetryRunning(); }));
+    EXPECT_EQ(appController->thisDevice().connId, std::optional<std::string>(kServerId));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, HomeStartWithoutIdTest,
+    testing::Values(FailedAnswer{"NoAnswer", std::nullopt},
+                    FailedAnswer{"Code7", Json{{"code", 7}, {"data", Json()}, {"msg", "失败"}}},
+                    FailedAnswer{"SuccessWithoutId",
+                                 success(Json{{"ID", 4}, {"uuid", "uuid-server"}})}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HomeStartTest, ALaterHomePageOfTheRunRegistersNothing) {
+    deviceServer.answer = success(serverRecord());
+    auto first = makeHome();
+    tmtest::await(first->runStartSequence());
+    ASSERT_TRUE(first->registration().announced());
+    first.reset();
+
+    auto later = makeHome(10);
+    tmtest::await(later->runStartSequence());
+
+    EXPECT_EQ(deviceServer.bodies.size(), 1u);
+    EXPECT_FALSE(later->registrationRetryRunning());
+    EXPECT_EQ(session->selfId(), QString::fromLatin1(kServerId));
+}
+
+class HomeStartInFlightTest : public HomeStartTest {
+protected:
+    void SetUp() override {
+        HomeStartTest::SetUp();
+        deviceServer.answer = success(serverRecord());
+        deviceServer.gate = &gate;
+    }
+
+    tmtest::AnswerGate gate;
+};
+
+TEST_F(HomeStartInFlightTest, AStartAskedForAgainWhileRegisteringRegistersOnce) {
+    storeWarningFlag(Json("false"));
+    auto home = makeHome(10);
+
+    home->onStart();
+    ASSERT_TRUE(waitUntil([&] { return deviceServer.bodies.size() == 1; }));
+    EXPECT_TRUE(home->registration().busy());
+    // The flag is read after the registration, not while it waits for the server.
+    EXPECT_TRUE(appController->showStartWarning());
+    home->onStart();
+    tmtest::await(home->runStartSequence());
+    emit gate.opened();
+
+    ASSERT_TRUE(waitUntil([&] { return home->registration().announced(); }));
+    expectSignallingAsTheServersDevice();
+    EXPECT_FALSE(appController->showStartWarning());
+    EXPECT_TRUE(waitUntil([&] { return !home->registrationRetryRunning(); }));
+    EXPECT_EQ(deviceServer.bodies.size(), 1u);
+}
+
+TEST_F(HomeStartInFlightTest, AHomeReleasedWhileRegisteringStartsNothing) {
+    auto home = makeHome(10);
+    QCoro::Task<> start = home->runStartSequence();
+    ASSERT_TRUE(waitUntil([&] { return deviceServer.bodies.size() == 1; }));
+
+    home.reset();
+    emit gate.opened();
+    ASSERT_TRUE(waitUntil([&] { return start.isReady(); }));
+
+    EXPECT_TRUE(session->selfId().isEmpty());
+    EXPECT_EQ(session->signallingSocket(), nullptr);
+    EXPECT_FALSE(app::hasText(appController->thisDevice().connId));
+}
+
+}  // namespace
