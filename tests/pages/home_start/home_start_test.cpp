@@ -5,6 +5,7 @@
 // read from the preferences.
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
 #include <optional>
 
 #include "app/pages/device/registration/RegistrationRules.h"
@@ -231,6 +232,115 @@ TEST_F(HomeStartInFlightTest, AHomeReleasedWhileRegisteringStartsNothing) {
     EXPECT_TRUE(session->selfId().isEmpty());
     EXPECT_EQ(session->signallingSocket(), nullptr);
     EXPECT_FALSE(app::hasText(appController->thisDevice().connId));
+}
+
+}  // namespace
+
+namespace {
+
+// The rest of the start sequence: permissions, the upgrade date and the host-service check.
+TEST_F(HomeStartTest, PermissionsAndDatesAreLoadedAndTheServiceCheckStartsTheService) {
+    ASSERT_TRUE(prefs->setJson(app::prefs_keys::kShowUpgradeDialog, "2026-12-01"));
+    deviceServer.answer = success(serverRecord());
+    app::SessionController* signalling = session.get();
+    auto registration = std::make_unique<app::DeviceRegistration>(
+        *appController, *store, deviceServer.call(), tmtest::testMachine(),
+        [signalling](const app::DeviceRecord& device) { signalling->startSignallingFor(device); });
+    app::HomeController home(*appController, *session, notifier, router.get(),
+                             std::move(registration), app::HomeTiming{kNeverDueMs, 10});
+    tmtest::await(home.runStartSequence());
+    EXPECT_TRUE(appController->devicePermissionLoaded());
+    EXPECT_EQ(appController->upgradeDialogDate(), "2026-12-01");
+    // The default permissions let the service start by itself, without the warning.
+    EXPECT_TRUE(home.serviceCheckPending());
+    EXPECT_FALSE(session->serviceIsOpen());
+    ASSERT_TRUE(waitUntil([&] { return session->serviceIsOpen(); }));
+    EXPECT_FALSE(session->warningShown());
+}
+
+TEST_F(HomeStartTest, ServiceCheckLeavesTheServiceOffWhenThePermissionIsOff) {
+    ASSERT_TRUE(prefs->setJson(app::prefs_keys::kDevicePermission,
+                               Json{{"serviceIsOpen", false}, {"allowScreen", true}}));
+    deviceServer.answer = success(serverRecord());
+    auto home = makeHome();
+    tmtest::await(home->runStartSequence());
+    session->updateTMServiceStatus();
+    EXPECT_FALSE(session->serviceIsOpen());
+    EXPECT_FALSE(session->warningShown());
+}
+
+// The connect tab's actions.
+class ConnectActionsTest : public HomeStartTest {
+protected:
+    void SetUp() override {
+        HomeStartTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        snacks = std::make_unique<QSignalSpy>(&notifier, &app::Notifier::snackRequested);
+        app::DeviceRecord self;
+        self.connId = "111222333";
+        self.connPwd = "456";
+        appController->setThisDevice(self);
+        session->startSignallingFor(self);
+        home = makeHome();
+    }
+
+    QStringList snackTexts() const {
+        QStringList texts;
+        for (const QList<QVariant>& args : *snacks) {
+            texts << args.at(0).toString() + "/" + args.at(1).toString();
+        }
+        return texts;
+    }
+
+    std::unique_ptr<app::HomeController> home;
+};
+
+TEST_F(ConnectActionsTest, SignedOutConnectAsksToSignInFirst) {
+    home->connect("222 333 444", "pw");
+    EXPECT_EQ(snackTexts(), QStringList{"提示/登录后才能连接"});
+    EXPECT_EQ(router->currentRoute(), "/login");
+}
+
+TEST_F(ConnectActionsTest, SignedInConnectPassesTheIdWithoutSpaces) {
+    ASSERT_FALSE(signIn().empty());
+    appController->loadLoginUser();
+    ASSERT_TRUE(appController->loggedIn());
+    // Typed with its groups, this device's own ID is recognised as such.
+    home->connect(" 111 222 333 ", "pw");
+    ASSERT_TRUE(waitUntil([&] { return !snacks->isEmpty(); }));
+    EXPECT_EQ(snackTexts(), QStringList{"提示/不能连接本设备"});
+    EXPECT_EQ(router->currentRoute(), "/home");
+}
+
+TEST_F(ConnectActionsTest, RecentRowOfThisDeviceDoesNothingAndAnotherConnects) {
+    home->connectToRecent("111222333", "$2a$10$x");
+    EXPECT_TRUE(snacks->isEmpty());
+    EXPECT_EQ(session->callRole(), app::SessionController::CallRole::None);
+    ASSERT_TRUE(waitUntil([&] {
+        return session->signalingState() == app::SessionController::SignalingState::ConnectionOpen;
+    }));
+    home->connectToRecent("999000111", "$2a$10$x");
+    ASSERT_TRUE(waitUntil(
+        [&] { return session->callRole() == app::SessionController::CallRole::Calling; }));
+}
+
+TEST_F(ConnectActionsTest, AllowControlSwitchOnlyShowsOnOnceTheServiceRuns) {
+    appController->setShowStartWarning(true);
+    QSignalSpy prompts(session.get(), &app::SessionController::hostServiceWarningRequested);
+    home->setAllowControl(true);
+    ASSERT_TRUE(waitUntil([&] { return prompts.size() == 1; }));
+    EXPECT_FALSE(session->serviceIsOpen());
+    session->cancelHostServiceWarning();
+    EXPECT_FALSE(session->serviceIsOpen());
+
+    home->setAllowControl(true);
+    ASSERT_TRUE(waitUntil([&] { return prompts.size() == 2; }));
+    session->confirmHostServiceWarning();
+    EXPECT_TRUE(session->serviceIsOpen());
+    home->setAllowControl(false);
+    ASSERT_TRUE(waitUntil([&] { return !session->serviceIsOpen(); }));
 }
 
 }  // namespace
