@@ -9,6 +9,7 @@
 #include "app/pages/device/list/DeviceListController.h"
 #include "app/pages/device/permission/DevicePermissionRoute.h"
 #include "app/pages/device/registration/SystemFacts.h"
+#include "app/pages/device/this_device/ThisDeviceActions.h"
 #include "app/pages/home/HomeController.h"
 #include "app/pages/home/HomeTabController.h"
 #include "app/pages/mine/MineController.h"
@@ -57,6 +58,8 @@ void registerHomeTabPages(AppServices& services, ControllerRegistry& registry,
             return std::make_unique<VersionInfoController>(appVersionFrom(version));
         },
         scope);
+    registry.lazyPut<ThisDeviceActions>([&services] { return makeThisDeviceActions(services); },
+                                        scope);
     registry.lazyPut<HomeTabController>(
         [&registry, &services] {
             HomeTabPages pages;
@@ -66,6 +69,7 @@ void registerHomeTabPages(AppServices& services, ControllerRegistry& registry,
             pages.deviceList = registry.find<DeviceListController>();
             pages.versionInfo = registry.find<VersionInfoController>();
             pages.mine = registry.find<MineController>();
+            pages.thisDevice = registry.find<ThisDeviceActions>();
             return std::make_unique<HomeTabController>(pages);
         },
         scope);

@@ -69,8 +69,12 @@ AppPage {
                 versionInfo: page.controller ? page.controller.versionInfo : null
                 homeTabs: page.controller
             }
-            Item {
+            ThisDeviceView {
                 objectName: "thisDeviceTab"
+                actions: page.controller ? page.controller.thisDevice : null
+                home: page.controller ? page.controller.home : null
+                session: page.controller ? page.controller.session : null
+                appState: page.controller ? page.controller.appState : null
             }
             // The device list tab comes with its feature.
             Item {}
