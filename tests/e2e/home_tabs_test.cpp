@@ -10,16 +10,14 @@
 
 #include "tests/e2e/support/app_instance.h"
 #include "tests/e2e/support/dev_server_process.h"
+#include "tests/e2e/support/ui_flows.h"
 #include "tests/e2e/support/virtual_display.h"
 
 namespace {
 
 using nlohmann::json;
 
-// Points of the 1280 × 740 main window (window coordinates).
-constexpr int kThisDeviceTabX = 44, kThisDeviceTabY = 140;  // "本机" in the navigation rail
-constexpr int kRenewX = 1175, kRenewY = 276;                // the password line's "new password"
-constexpr int kConnectX = 683, kConnectY = 251;             // "立即连接"
+using namespace e2e::points;
 
 bool eventually(const std::function<bool()>& done, int timeoutMs = 20000) {
     QDeadlineTimer deadline(timeoutMs);
