@@ -77,6 +77,9 @@ QCoro::Task<std::shared_ptr<PeerSession>> SessionController::openPeerConnection(
         co_return std::shared_ptr<PeerSession>();
     }
     controlChannel_ = channel;
+    channel->onStateChange = [this, weakPc](DataChannelState state) {
+        onControlChannelState(weakPc.lock(), state);
+    };
     channel->onText = [this](const QString& text) {
         if (controlMessageHandler) {
             controlMessageHandler(text);
@@ -213,17 +216,15 @@ void SessionController::onConnectionState(const std::shared_ptr<PeerConnection>&
                 router_->toNamed(kControlPanelRoute);
             }
             break;
-        case PeerConnectionState::Failed:
-            progress_ = 0.0;
-            break;
         case PeerConnectionState::Connecting:
             progress_ = 0.8;
             break;
+        case PeerConnectionState::Failed:
         case PeerConnectionState::Disconnected:
         case PeerConnectionState::Closed:
-            progress_ = 0.0;
-            notify(session_notices::kTipTitle, session_notices::kConnectionLost);
-            hangup(QStringLiteral("yes"));
+            // A connection that failed is as lost as one that was closed: the session ends here
+            // too, instead of waiting for a hang-up that may never come.
+            endLostSession();
             break;
         case PeerConnectionState::New:
             break;
@@ -231,6 +232,22 @@ void SessionController::onConnectionState(const std::shared_ptr<PeerConnection>&
     AppLog::logger().debug("========== {} ===========",
                            peerConnectionStateName(state).toStdString());
     refresh();
+}
+
+void SessionController::endLostSession() {
+    progress_ = 0.0;
+    notify(session_notices::kTipTitle, session_notices::kConnectionLost);
+    hangup(QStringLiteral("yes"));
+}
+
+void SessionController::onControlChannelState(const std::shared_ptr<PeerConnection>& pc,
+                                              DataChannelState state) {
+    // Commands travel only on the control channel: without it the session cannot go on.
+    if (state == DataChannelState::Closed && pc && pc == peerConnection_) {
+        AppLog::logger().debug("control channel closed");
+        endLostSession();
+        refresh();
+    }
 }
 
 void SessionController::onRemoteTrack(const RemoteTrack& track) {

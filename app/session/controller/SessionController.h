@@ -243,6 +243,9 @@ private:
     void onIceCandidate(const std::weak_ptr<PeerSession>& session, const Json& candidate);
     void onConnectionState(const std::shared_ptr<PeerConnection>& pc, PeerConnectionState state);
     void onRemoteTrack(const RemoteTrack& track);
+    void onControlChannelState(const std::shared_ptr<PeerConnection>& pc, DataChannelState state);
+    // The peer connection is lost: notice "连接已经断开" and a hang-up without "bye".
+    void endLostSession();
     void onDataChannel(std::shared_ptr<DataChannel> channel);
     QCoro::Task<> releasePeerConnection(std::shared_ptr<PeerConnection> pc);
     // A set-up step failed: the half-made connection is released.

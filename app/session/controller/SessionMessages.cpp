@@ -364,6 +364,11 @@ void SessionController::handleLeave(const QString& peerId) {
     if (peerId.isEmpty()) {
         return;
     }
+    // The peer of the running session is gone from the signalling server (its program ended):
+    // its side of the connection will never answer again.
+    if (currentSession_ && currentSession_->peerId == peerId && peerConnection_) {
+        endLostSession();
+    }
     for (auto it = sessions_.begin(); it != sessions_.end();) {
         it = sessionInvolves(it->first, peerId) ? sessions_.erase(it) : std::next(it);
     }

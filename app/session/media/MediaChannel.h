@@ -12,7 +12,18 @@
 //   dataChannelSend       {peerConnectionId, dataChannelId, text | binary (QByteArray)}
 //   closePeerConnection   {peerConnectionId}
 //   disposePeerConnection {peerConnectionId}   the connection and its channels are forgotten
+// Local media streams (captures that live until stopped, independent of any connection):
+//   getDisplayMedia       {width, height, frameRate}             -> {streamId, tracks: [{trackId, kind}]}
+//                         the X11 screen of the app's display, scaled to width x height
+//   getUserMedia          {audio: bool, video: bool, deviceId?, testSource?: bool}
+//                                                                 -> {streamId, tracks: [{trackId, kind}]}
+//                         camera and/or microphone ("no camera" / "no microphone" when missing);
+//                         testSource: generated picture and tone instead of the devices
+//   stopStream            {streamId}                             the captures stop and are released
+//   setSenderTrack        {peerConnectionId, kind: "audio"|"video", trackId (null: detach)}
+//                         the one sender of that kind sends the track (no renegotiation)
 // A method that fails answers an error whose message says why.
+// Remote video is drawn by the plug-in's QML item: import Telmora.Media; RemoteVideo { trackId }.
 //
 // Events (payload maps, every one names its peerConnectionId):
 //   iceCandidate         {candidate: {candidate, sdpMid, sdpMLineIndex}}
@@ -42,6 +53,10 @@ inline const QString addCandidate = QStringLiteral("addCandidate");
 inline const QString dataChannelSend = QStringLiteral("dataChannelSend");
 inline const QString closePeerConnection = QStringLiteral("closePeerConnection");
 inline const QString disposePeerConnection = QStringLiteral("disposePeerConnection");
+inline const QString getDisplayMedia = QStringLiteral("getDisplayMedia");
+inline const QString getUserMedia = QStringLiteral("getUserMedia");
+inline const QString stopStream = QStringLiteral("stopStream");
+inline const QString setSenderTrack = QStringLiteral("setSenderTrack");
 }  // namespace method
 
 namespace event {

@@ -537,3 +537,40 @@ TEST_F(SessionSetupTest, HangupWhileTheConnectionOpensLetsItGoUnused) {
 }
 
 }  // namespace
+
+namespace {
+
+// However the connection is lost, the session ends the same way: the notice, a hang-up without
+// "bye", the connection released.
+TEST_F(SessionSetupTest, ALostConnectionEndsTheSessionWhateverLostIt) {
+    const std::vector<std::string> causes{"failed", "disconnected", "closed",
+                                          "control channel closed", "leave of the peer"};
+    for (const std::string& cause : causes) {
+        SCOPED_TRACE(cause);
+        connectFully();
+        const QString pc = callerPc();
+        snacks->clear();
+        if (cause == "control channel closed") {
+            const tmtest::FakePeer* peer = media.peer(pc);
+            media.emitEvent(pc, app::media::event::dataChannelState,
+                            {{"dataChannelId", peer->channels.begin().key()}, {"state", "closed"}});
+        } else if (cause == "leave of the peer") {
+            inject(kCallerId, "leave", Json(kHostId));
+        } else {
+            media.emitState(pc, QString::fromStdString(cause));
+        }
+        ASSERT_TRUE(waitUntil([&] { return caller->peerConnection() == nullptr; }));
+        ASSERT_TRUE(waitUntil([&] { return media.peer(pc)->disposed; }));
+        EXPECT_TRUE(snackShown(notices::kTipTitle, notices::kConnectionLost));
+        EXPECT_DOUBLE_EQ(caller->progress(), 0.0);
+        EXPECT_EQ(caller->callRole(), CallRole::None);
+        tmtest::await(caller->sendSignedSignal("probe", Json::object()));
+        ASSERT_TRUE(waitUntil([&] { return !sentBy(kCallerId, "probe").empty(); }));
+        EXPECT_TRUE(sentBy(kCallerId, "bye").empty());
+        // The host's side goes too, so that the next round starts clean.
+        tmtest::await(host->hangup(QStringLiteral("yes")));
+        server->signalling().clearReceivedMessages();
+    }
+}
+
+}  // namespace
