@@ -16,6 +16,7 @@
 #include "app/pages/version/VersionInfoController.h"
 #include "app/session/controller/SessionController.h"
 #include "app/session/crypto/DeviceConfigStore.h"
+#include "app/session/panel/ControlPanelRoute.h"
 
 namespace app {
 
@@ -115,6 +116,7 @@ std::vector<RouteDefinition> appRoutes(AppServices& services) {
          [&services](ControllerRegistry& registry, ControllerRegistry::Scope scope,
                      const QVariantMap&) { registerHomeTabPages(services, registry, scope); },
          pageControllerOf<HomeTabController>()});
+    routes.push_back(controlPanelRoute(services));
     routes.push_back({QStringLiteral("/my"),
                       modulePage(QStringLiteral("pages/mine/MinePage.qml")),
                       {},

@@ -8,6 +8,7 @@
 #include "app/core/routing/Router.h"
 #include "app/session/controller/SessionController.h"
 #include "app/session/controller/SessionNotices.h"
+#include "app/session/panel/ControlPanelRoute.h"
 #include "app/session/setup/SessionRules.h"
 
 namespace app {
@@ -17,7 +18,6 @@ namespace {
 constexpr double kCandidateProgressStep = 0.05;
 constexpr double kCandidateProgressLimit = 0.8;
 const QString kControlChannelLabel = QStringLiteral("pc1-dc");
-const QString kControlPanelRoute = QStringLiteral("/control-panel");
 
 Json controlChannelOptions() {
     // Reliable and ordered: neither a packet lifetime nor a retransmit count is given.
@@ -211,9 +211,9 @@ void SessionController::onConnectionState(const std::shared_ptr<PeerConnection>&
         case PeerConnectionState::Connected:
             setupTimer_.stop();
             progress_ = 1.0;
-            if (router_ && router_->currentRoute() != kControlPanelRoute &&
-                router_->hasRoute(kControlPanelRoute)) {
-                router_->toNamed(kControlPanelRoute);
+            if (router_ && router_->currentRoute() != QLatin1String(kControlPanelRoute) &&
+                router_->hasRoute(QString::fromLatin1(kControlPanelRoute))) {
+                router_->toNamed(QString::fromLatin1(kControlPanelRoute));
             }
             break;
         case PeerConnectionState::Connecting:
@@ -253,6 +253,7 @@ void SessionController::onControlChannelState(const std::shared_ptr<PeerConnecti
 void SessionController::onRemoteTrack(const RemoteTrack& track) {
     AppLog::logger().debug("onTrack {}", track.trackId.toStdString());
     if (track.kind == QLatin1String("video") && !track.streamIds.isEmpty()) {
+        remoteVideoTrackId_ = track.trackId;
         view_.remoteVideoShown = true;
     }
     refresh();

@@ -15,6 +15,7 @@
 #include "app/core/state/AppController.h"
 #include "app/pages/device/registration/SystemFacts.h"
 #include "app/session/crypto/AppCrypto.h"
+#include "app/session/panel/ControlPanelRoute.h"
 #include "app/session/signalling/IceConfig.h"
 
 namespace app {
@@ -306,6 +307,24 @@ QCoro::Task<> SessionController::fetchTurnCredential() {
     iceConfig_ = config;
 }
 
+void SessionController::attachRouter(Router* router) {
+    router_ = router;
+}
+
+void SessionController::toggleMenu() {
+    view_.menuVisible = !view_.menuVisible;
+    refresh();
+}
+
+void SessionController::endSession() {
+    hangup();
+}
+
+void SessionController::endRemoteControl() {
+    hangup();
+    stopHostService();
+}
+
 void SessionController::reset() {
     callRole_ = CallRole::None;
     view_.reset();
@@ -322,6 +341,7 @@ QCoro::Task<> SessionController::hangup(QString skipBye) {
     std::shared_ptr<PeerConnection> pc = std::move(peerConnection_);
     peerConnection_.reset();
     controlChannel_.reset();
+    remoteVideoTrackId_.clear();
     std::shared_ptr<PeerSession> session = currentSession_;
     if (session) {
         session->pc.reset();
@@ -343,7 +363,7 @@ QCoro::Task<> SessionController::hangup(QString skipBye) {
             co_return;
         }
     }
-    if (router_ && router_->currentRoute() == QLatin1String("/control-panel")) {
+    if (router_ && router_->currentRoute() == QLatin1String(kControlPanelRoute)) {
         router_->back();
     }
     reset();

@@ -59,6 +59,14 @@ class SessionController : public Controller {
     Q_PROPERTY(QString connPwd READ connPwd NOTIFY refreshed)
     Q_PROPERTY(bool warningDontShowAgain READ warningDontShowAgain NOTIFY refreshed)
     Q_PROPERTY(QUrl serviceWarningImage READ serviceWarningImage CONSTANT)
+    // The control panel page's layers.
+    Q_PROPERTY(bool controlledSide READ controlledSide NOTIFY refreshed)
+    Q_PROPERTY(bool statusPanelVisible READ statusPanelVisible NOTIFY refreshed)
+    Q_PROPERTY(bool remoteVideoShown READ remoteVideoShown NOTIFY refreshed)
+    Q_PROPERTY(bool menuVisible READ menuVisible NOTIFY refreshed)
+    Q_PROPERTY(double fittedVideoWidth READ fittedVideoWidth NOTIFY refreshed)
+    Q_PROPERTY(double fittedVideoHeight READ fittedVideoHeight NOTIFY refreshed)
+    Q_PROPERTY(QString remoteVideoTrackId READ remoteVideoTrackId NOTIFY refreshed)
 public:
     enum class SignalingState { ConnectionOpen, ConnectionClosed };
     Q_ENUM(SignalingState)
@@ -101,7 +109,7 @@ public:
     ~SessionController() override;
 
     // The navigation that hang-up and a connected session use; set once the root view has it.
-    void attachRouter(Router* router) { router_ = router; }
+    void attachRouter(Router* router);
 
     // ---- signalling ----
 
@@ -167,6 +175,23 @@ public:
     Q_INVOKABLE void toggleWarningDontShowAgain();
     bool warningShown() const { return warningShown_; }
     const QUrl& serviceWarningImage() const { return serviceWarningImage_; }
+
+    // ---- the control panel page ----
+
+    bool controlledSide() const { return callRole_ == CallRole::Called; }
+    bool statusPanelVisible() const { return view_.statusPanelVisible; }
+    bool remoteVideoShown() const { return view_.remoteVideoShown; }
+    bool menuVisible() const { return view_.menuVisible; }
+    double fittedVideoWidth() const { return video_.fittedVideoWidth; }
+    double fittedVideoHeight() const { return video_.fittedVideoHeight; }
+    // The remote video track the page shows ("" before one arrives).
+    const QString& remoteVideoTrackId() const { return remoteVideoTrackId_; }
+    // The menu button: shows or hides the menu rails.
+    Q_INVOKABLE void toggleMenu();
+    // The page's hang-up button and its back dialog's "确定": ends the session with "bye".
+    Q_INVOKABLE void endSession();
+    // The host's "结束远程": ends the session with "bye" and switches the service off.
+    Q_INVOKABLE void endRemoteControl();
 
     // ---- the platform's native calls ----
 
@@ -291,6 +316,7 @@ private:
     bool warningShown_ = false;
     DeviceRecord ownDeviceInfo_;
     DeviceRecord peerDeviceInfo_;
+    QString remoteVideoTrackId_;
     std::unique_ptr<SignallingSocket> signallingSocket_;
     std::optional<qint64> connectStartedAt_;  // a connect is under way since then
     std::optional<Json> turnAnswer_;

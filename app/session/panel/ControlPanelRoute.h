@@ -1,0 +1,14 @@
+// The route "/control-panel": the session's page on both ends, opened when the peer connection
+// is connected.
+#pragma once
+
+#include "app/core/root/AppServices.h"
+#include "app/core/routing/RouteDefinition.h"
+
+namespace app {
+
+inline constexpr const char* kControlPanelRoute = "/control-panel";
+
+RouteDefinition controlPanelRoute(AppServices& services);
+
+}  // namespace app

@@ -1,0 +1,120 @@
+// Two installations on one machine: the controller signs in, types the host's device ID and
+// connection password on the connect tab and connects; a wrong password is refused.
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QThread>
+#include <functional>
+
+#include "tests/e2e/support/app_instance.h"
+#include "tests/e2e/support/dev_server_process.h"
+#include "tests/e2e/support/ui_flows.h"
+#include "tests/e2e/support/virtual_display.h"
+
+namespace {
+
+using nlohmann::json;
+using namespace e2e::points;
+
+const char* kPhone = "13800000000";
+const char* kPassword = "secret-123";
+
+bool eventually(const std::function<bool()>& done, int timeoutMs = 20000) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        if (done()) {
+            return true;
+        }
+        QThread::msleep(200);
+    }
+    return done();
+}
+
+class ConnectTab : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(display.ok()) << "Xvfb did not start";
+        ASSERT_TRUE(server.ok()) << "devserver did not start";
+        for (e2e::AppInstance* app : {&host, &controller}) {
+            server.configure(*app);
+            ASSERT_TRUE(app->writePreferences({{"showPrivacyDialog", "\"false\""}}));
+        }
+        // The host first, so that the one bound device is the host.
+        ASSERT_TRUE(host.start());
+        ASSERT_TRUE(host.waitForOutput("SignalingState.ConnectionOpen"))
+            << host.output().toStdString();
+        const json bound = server.hook("GET", "/__test/signal/connections").value_or(json());
+        ASSERT_EQ(bound["bound"].size(), 1u) << bound.dump();
+        hostId = bound["bound"].begin().key();
+        // The password the host went online with.
+        ASSERT_TRUE(eventually([&] {
+            const json requests = server.hook("GET", "/__test/requests").value_or(json::array());
+            for (const json& request : requests) {
+                const json body = json::parse(request.value("body", ""), nullptr, false);
+                if (request.value("path", "") == "/api/base/updateDeviceByApp" &&
+                    body.is_object() && body.value("connId", json()) == hostId &&
+                    body["connPwd"].is_string()) {
+                    hostPwd = body["connPwd"].get<std::string>();
+                }
+            }
+            return !hostPwd.empty();
+        }));
+
+        ASSERT_TRUE(controller.start());
+        ASSERT_TRUE(controller.waitForOutput("SignalingState.ConnectionOpen"))
+            << controller.output().toStdString();
+        ASSERT_TRUE(controller.waitForWindow());
+        ASSERT_TRUE(e2e::signInThroughLoginPage(controller, server, kPhone, kPassword))
+            << controller.output().toStdString();
+        QThread::msleep(400);
+    }
+
+    // Types the ID and password into the connect tab and presses "立即连接".
+    void connectWith(const std::string& id, const std::string& password) {
+        ASSERT_TRUE(controller.click(kDeviceIdX, kDeviceIdY));
+        ASSERT_TRUE(controller.type(QString::fromStdString(id)));
+        ASSERT_TRUE(controller.click(kPasswordX, kPasswordY));
+        ASSERT_TRUE(controller.type(QString::fromStdString(password)));
+        ASSERT_TRUE(controller.clickUntil(kConnectX, kConnectY, "connectPeer"))
+            << controller.output().toStdString();
+    }
+
+    std::vector<json> relayed(const std::string& type) {
+        std::vector<json> frames;
+        const json all = server.hook("GET", "/__test/signal/messages").value_or(json::array());
+        for (const json& frame : all) {
+            if (frame.value("type", json()) == type) {
+                frames.push_back(frame);
+            }
+        }
+        return frames;
+    }
+
+    e2e::VirtualDisplay display;
+    e2e::DevServerProcess server{{"--account", QString("%1:%2").arg(kPhone, kPassword)}};
+    e2e::AppInstance host{display.display()};
+    e2e::AppInstance controller{display.display()};
+    std::string hostId;
+    std::string hostPwd;
+};
+
+TEST_F(ConnectTab, RightPasswordConnectsBothSides) {
+    connectWith(hostId, hostPwd);
+    ASSERT_TRUE(host.waitForOutput("session created")) << host.output().toStdString();
+    ASSERT_TRUE(controller.waitForOutput("========== connected ===========", 30000))
+        << controller.output().toStdString();
+    ASSERT_TRUE(host.waitForOutput("========== connected ===========", 30000))
+        << host.output().toStdString();
+    const std::vector<json> auths = relayed("auth");
+    ASSERT_EQ(auths.size(), 1u);
+    EXPECT_EQ(auths.front()["data"]["to"], hostId);
+}
+
+TEST_F(ConnectTab, WrongPasswordIsRefused) {
+    connectWith(hostId, hostPwd == "100" ? "101" : "100");
+    ASSERT_TRUE(eventually([&] { return relayed("authFail").size() == 1; }));
+    EXPECT_EQ(relayed("authFail").front()["data"]["desc"], "密码错误");
+    EXPECT_FALSE(host.output().contains("session created"));
+}
+
+}  // namespace
