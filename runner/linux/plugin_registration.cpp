@@ -1,5 +1,6 @@
 #include "runner/linux/plugin_registration.h"
 
+#include "plugins/media/media_plugin.h"
 #include "plugins/rsa/rsa_plugin.h"
 #include "plugins/screen_info/screen_info_plugin.h"
 #include "plugins/window_manager/window_manager_plugin.h"
@@ -10,6 +11,7 @@ void registerNativePlugins(TmEngineRef engine) {
     // Order: RSA operations, file selection, real-time media, permission requests,
     // screen information, URL launching, window management.
     RsaPluginRegisterWithRegistrar(TmEngineGetPluginRegistrarForPlugin(engine, kRsaPluginName));
+    MediaPluginRegisterWithRegistrar(TmEngineGetPluginRegistrarForPlugin(engine, kMediaPluginName));
     ScreenInfoPluginRegisterWithRegistrar(
         TmEngineGetPluginRegistrarForPlugin(engine, kScreenInfoPluginName));
     WindowManagerPluginRegisterWithRegistrar(

@@ -33,7 +33,7 @@ bool eventually(const std::function<bool()>& done, int timeoutMs = 20000) {
 class ConnectTab : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(display.ok()) << "Xvfb did not start";
+        ASSERT_TRUE(hostDisplay.ok() && controllerDisplay.ok()) << "Xvfb did not start";
         ASSERT_TRUE(server.ok()) << "devserver did not start";
         for (e2e::AppInstance* app : {&host, &controller}) {
             server.configure(*app);
@@ -43,8 +43,11 @@ protected:
         ASSERT_TRUE(host.start());
         ASSERT_TRUE(host.waitForOutput("SignalingState.ConnectionOpen"))
             << host.output().toStdString();
-        const json bound = server.hook("GET", "/__test/signal/connections").value_or(json());
-        ASSERT_EQ(bound["bound"].size(), 1u) << bound.dump();
+        json bound;
+        ASSERT_TRUE(eventually([&] {
+            bound = server.hook("GET", "/__test/signal/connections").value_or(json());
+            return bound.contains("bound") && bound["bound"].size() == 1;
+        })) << bound.dump();
         hostId = bound["bound"].begin().key();
         // The password the host went online with.
         ASSERT_TRUE(eventually([&] {
@@ -60,13 +63,17 @@ protected:
             return !hostPwd.empty();
         }));
 
+        // The controller's user signed in earlier (the login page has its own test).
+        const std::string token = server.signIn(kPhone, kPassword);
+        ASSERT_FALSE(token.empty());
+        const json login{{"unregistered", false}, {"appToken", token}, {"userName", kPhone}};
+        ASSERT_TRUE(
+            controller.writePreferences({{"showPrivacyDialog", "\"false\""},
+                                         {"login_data", QString::fromStdString(login.dump())}}));
         ASSERT_TRUE(controller.start());
         ASSERT_TRUE(controller.waitForOutput("SignalingState.ConnectionOpen"))
             << controller.output().toStdString();
         ASSERT_TRUE(controller.waitForWindow());
-        ASSERT_TRUE(e2e::signInThroughLoginPage(controller, server, kPhone, kPassword))
-            << controller.output().toStdString();
-        QThread::msleep(400);
     }
 
     // Types the ID and password into the connect tab and presses "立即连接".
@@ -90,10 +97,13 @@ protected:
         return frames;
     }
 
-    e2e::VirtualDisplay display;
+    // Each installation on a display of its own, like two machines: keys typed for the
+    // controller cannot reach the host's window.
+    e2e::VirtualDisplay hostDisplay;
+    e2e::VirtualDisplay controllerDisplay;
     e2e::DevServerProcess server{{"--account", QString("%1:%2").arg(kPhone, kPassword)}};
-    e2e::AppInstance host{display.display()};
-    e2e::AppInstance controller{display.display()};
+    e2e::AppInstance host{hostDisplay.display()};
+    e2e::AppInstance controller{controllerDisplay.display()};
     std::string hostId;
     std::string hostPwd;
 };

@@ -67,6 +67,46 @@ void FakeMediaPlugin::handle(const telmora::MethodCall& call, const telmora::Rep
         reply.success(QVariantMap{{QStringLiteral("peerConnectionId"), created.id}});
         return;
     }
+    if (call.method == method::getDisplayMedia || call.method == method::getUserMedia) {
+        const bool video = call.method == method::getDisplayMedia ||
+                           call.argument(QStringLiteral("video")).toBool();
+        const bool audio =
+            call.method == method::getUserMedia && call.argument(QStringLiteral("audio")).toBool();
+        if (call.method == method::getUserMedia && video && !hasCamera) {
+            reply.error(QStringLiteral("media error"), QStringLiteral("no camera"));
+            return;
+        }
+        FakeStream stream{QStringLiteral("stream-%1").arg(nextId_++),
+                          call.method,
+                          call.arguments.toMap(),
+                          {},
+                          false};
+        QVariantList tracks;
+        for (const auto& [on, kind] : {std::pair{video, "video"}, std::pair{audio, "audio"}}) {
+            if (on) {
+                const QString trackId = stream.id + '-' + kind;
+                stream.trackIds << trackId;
+                tracks << QVariantMap{{QStringLiteral("trackId"), trackId},
+                                      {QStringLiteral("kind"), QString::fromLatin1(kind)}};
+            }
+        }
+        streams_.push_back(stream);
+        reply.success(QVariantMap{{QStringLiteral("streamId"), stream.id},
+                                  {QStringLiteral("tracks"), tracks}});
+        return;
+    }
+    if (call.method == method::stopStream) {
+        const QString streamId = call.argument(QStringLiteral("streamId")).toString();
+        for (FakeStream& stream : streams_) {
+            if (stream.id == streamId && !stream.stopped) {
+                stream.stopped = true;
+                reply.success();
+                return;
+            }
+        }
+        reply.error(QStringLiteral("media error"), QStringLiteral("no such stream"));
+        return;
+    }
     const QString id = call.argument(QStringLiteral("peerConnectionId")).toString();
     const auto found = peers_.find(id);
     if (found == peers_.end() || found->disposed) {
@@ -108,6 +148,10 @@ void FakeMediaPlugin::handle(const telmora::MethodCall& call, const telmora::Rep
             return;
         }
         target.candidates.push_back(json("candidate"));
+        reply.success();
+    } else if (call.method == method::setSenderTrack) {
+        target.senders.insert(call.argument(QStringLiteral("kind")).toString(),
+                              call.argument(QStringLiteral("trackId")).toString());
         reply.success();
     } else if (call.method == method::dataChannelSend) {
         target.sent.push_back(call.arguments.toMap());

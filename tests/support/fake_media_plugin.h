@@ -29,10 +29,20 @@ struct FakePeer {
     Json answerConstraints;
     Json localDescription;
     Json remoteDescription;
-    std::vector<Json> candidates;   // remote candidates added
-    std::vector<QVariantMap> sent;  // dataChannelSend arguments
+    std::vector<Json> candidates;     // remote candidates added
+    std::vector<QVariantMap> sent;    // dataChannelSend arguments
+    QHash<QString, QString> senders;  // kind -> track ID ("" detached)
     bool closed = false;
     bool disposed = false;
+};
+
+// A capture stream the plug-in made.
+struct FakeStream {
+    QString id;
+    QString method;  // "getDisplayMedia" or "getUserMedia"
+    QVariantMap arguments;
+    QStringList trackIds;  // "<stream>-video", "<stream>-audio"
+    bool stopped = false;
 };
 
 class FakeMediaPlugin {
@@ -60,6 +70,10 @@ public:
     const FakePeer* lastPeer() const;
     // "method" for every call, in order.
     const QStringList& calls() const { return calls_; }
+    // Streams in the order they were made.
+    const std::vector<FakeStream>& streams() const { return streams_; }
+    // Whether this device has a camera (getUserMedia with video answers "no camera" without).
+    bool hasCamera = true;
     int callCount(const QString& method) const { return int(calls_.count(method)); }
 
 private:
@@ -67,6 +81,7 @@ private:
 
     telmora::Messenger& messenger_;
     QHash<QString, FakePeer> peers_;
+    std::vector<FakeStream> streams_;
     QStringList order_;
     QStringList calls_;
     QHash<QString, QString> failures_;

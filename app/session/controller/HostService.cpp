@@ -16,6 +16,7 @@ QCoro::Task<> SessionController::startHostService(ServiceStart mode) {
     const bool ask = mode == ServiceStart::AlwaysAsk ||
                      (mode == ServiceStart::AskWhenWarned && appController_.showStartWarning());
     if (!ask) {
+        // Not waited for: the caller goes on while the capture starts.
         startService();
         co_return;
     }
@@ -24,16 +25,37 @@ QCoro::Task<> SessionController::startHostService(ServiceStart mode) {
     emit hostServiceWarningRequested();
 }
 
-void SessionController::startService() {
+QCoro::Task<> SessionController::startService() {
+    if (!serviceIsOpen_) {
+        QPointer<SessionController> self(this);
+        // A controller is served at once: the screen is captured while the service runs.
+        const bool captured = co_await startScreenStream();
+        if (!self) {
+            co_return;
+        }
+        if (!captured) {
+            AppLog::logger().error("host service not started: the screen cannot be captured");
+            refresh();
+            co_return;
+        }
+    }
     serviceIsOpen_ = true;
     refresh();
 }
 
 QCoro::Task<> SessionController::stopHostService() {
     AppLog::logger().debug("{}", serviceIsOpen_);
+    QPointer<SessionController> self(this);
+    co_await releaseStream(screenStream_);
+    if (!self) {
+        co_return;
+    }
+    co_await releaseStream(cameraStream_);
+    if (!self) {
+        co_return;
+    }
     serviceIsOpen_ = false;
     refresh();
-    co_return;
 }
 
 void SessionController::updateTMServiceStatus() {
@@ -42,6 +64,11 @@ void SessionController::updateTMServiceStatus() {
     AppLog::logger().debug("updateTMServiceStatus");
     AppLog::logger().debug("{}", serviceIsOpen_);
     AppLog::logger().debug("{}", permitted);
+    // The service of this platform captures the screen: without it the service is not running.
+    if (!screenStream_ && serviceIsOpen_) {
+        serviceIsOpen_ = false;
+        refresh();
+    }
 #if defined(Q_OS_WIN) || defined(Q_OS_MACOS) || defined(Q_OS_LINUX)
     if (!serviceIsOpen_ && permitted) {
         startHostService(ServiceStart::Force);
@@ -54,7 +81,7 @@ void SessionController::confirmHostServiceWarning() {
         return;  // only an answer to a dialog that is showing counts
     }
     warningShown_ = false;
-    startService();
+    startService();  // not waited for: the dialog closes while the capture starts
     if (warningDontShowAgain_) {
         appController_.setShowStartWarning(false);
     }

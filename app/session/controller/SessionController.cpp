@@ -352,6 +352,8 @@ QCoro::Task<> SessionController::hangup(QString skipBye) {
             co_return;
         }
     }
+    videoSenderTrack_.clear();
+    audioSenderTrack_.clear();
     mediaStarted_ = false;
     microphoneOn_ = false;
     progress_ = 0.0;

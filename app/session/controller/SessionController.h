@@ -162,6 +162,25 @@ public:
     QCoro::Task<> sendOffer(std::shared_ptr<PeerSession> session);
     QCoro::Task<> sendAnswer(std::shared_ptr<PeerSession> session, QString media);
 
+    // ---- local media ----
+
+    // The screen of this device at the capture size and frame rate (an earlier one is stopped
+    // first); yields whether there is a screen stream now.
+    QCoro::Task<bool> startScreenStream();
+    // The camera, when there is one; yields whether there is a camera stream now.
+    QCoro::Task<bool> startCameraStream();
+    // "screen": a screen stream unless one runs; "camera": the camera opened again.
+    QCoro::Task<> checkStreamAlive(QString kind);
+    // Sends this device's screen or camera to the peer and offers the new media.
+    QCoro::Task<> startMediaAndOffer(QString kind);
+    // The video sender sends the stream's video (the screen's or the camera's).
+    QCoro::Task<> addOrReplaceVideoTracks(QString kind);
+    const std::optional<LocalStream>& screenStream() const { return screenStream_; }
+    const std::optional<LocalStream>& cameraStream() const { return cameraStream_; }
+    // The tracks the two senders send ("" for none).
+    const QString& videoSenderTrack() const { return videoSenderTrack_; }
+    const QString& audioSenderTrack() const { return audioSenderTrack_; }
+
     // ---- host service ----
 
     QCoro::Task<> startHostService(ServiceStart mode = ServiceStart::AskWhenWarned);
@@ -277,7 +296,10 @@ private:
     QCoro::Task<> abandonPeerConnection(std::shared_ptr<PeerConnection> pc, QString step,
                                         QString error);
 
-    void startService();
+    QCoro::Task<> startService();
+    QCoro::Task<> addOrReplaceTrack(LocalTrack track);
+    // Stops a capture stream and forgets it.
+    QCoro::Task<> releaseStream(std::optional<LocalStream>& stream);
 
     AppController& appController_;
     AppCrypto& crypto_;
@@ -317,6 +339,10 @@ private:
     DeviceRecord ownDeviceInfo_;
     DeviceRecord peerDeviceInfo_;
     QString remoteVideoTrackId_;
+    std::optional<LocalStream> screenStream_;
+    std::optional<LocalStream> cameraStream_;
+    QString videoSenderTrack_;
+    QString audioSenderTrack_;
     std::unique_ptr<SignallingSocket> signallingSocket_;
     std::optional<qint64> connectStartedAt_;  // a connect is under way since then
     std::optional<Json> turnAnswer_;

@@ -1,5 +1,6 @@
 list(APPEND TM_APP_SOURCES
     session/controller/HostService.cpp
+    session/controller/LocalMedia.cpp
     session/controller/PeerConnectionSetup.cpp
     session/controller/SessionController.cpp session/controller/SessionController.h
     session/controller/SessionMessages.cpp

@@ -13,10 +13,12 @@
 //   closePeerConnection   {peerConnectionId}
 //   disposePeerConnection {peerConnectionId}   the connection and its channels are forgotten
 // Local media streams (captures that live until stopped, independent of any connection):
-//   getDisplayMedia       {width, height, frameRate}             -> {streamId, tracks: [{trackId, kind}]}
+//   getDisplayMedia       {width, height, frameRate}             -> {streamId, tracks: [{trackId,
+//   kind}]}
 //                         the X11 screen of the app's display, scaled to width x height
 //   getUserMedia          {audio: bool, video: bool, deviceId?, testSource?: bool}
-//                                                                 -> {streamId, tracks: [{trackId, kind}]}
+//                                                                 -> {streamId, tracks: [{trackId,
+//                                                                 kind}]}
 //                         camera and/or microphone ("no camera" / "no microphone" when missing);
 //                         testSource: generated picture and tone instead of the devices
 //   stopStream            {streamId}                             the captures stop and are released

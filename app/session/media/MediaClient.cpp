@@ -48,6 +48,45 @@ QCoro::Task<PeerConnectionResult> MediaClient::createPeerConnection(Json configu
     co_return PeerConnectionResult{connection, {}};
 }
 
+QCoro::Task<LocalStreamResult> MediaClient::getDisplayMedia(int width, int height, int frameRate) {
+    QVariantMap arguments;
+    arguments.insert(QStringLiteral("width"), width);
+    arguments.insert(QStringLiteral("height"), height);
+    arguments.insert(QStringLiteral("frameRate"), frameRate);
+    return openStream(media::method::getDisplayMedia, std::move(arguments));
+}
+
+QCoro::Task<LocalStreamResult> MediaClient::getUserMedia(bool audio, bool video) {
+    QVariantMap arguments;
+    arguments.insert(QStringLiteral("audio"), audio);
+    arguments.insert(QStringLiteral("video"), video);
+    return openStream(media::method::getUserMedia, std::move(arguments));
+}
+
+QCoro::Task<LocalStreamResult> MediaClient::openStream(QString method, QVariantMap arguments) {
+    telmora::Messenger* messenger = messenger_;
+    const telmora::MethodResult result =
+        co_await callChannel(messenger, media::kChannel, method, arguments);
+    const MediaReply reply = MediaReply::from(result);
+    if (!reply.ok) {
+        co_return LocalStreamResult{std::nullopt, reply.error};
+    }
+    std::optional<LocalStream> stream = localStreamFrom(reply.value);
+    if (!stream) {
+        co_return LocalStreamResult{std::nullopt, QStringLiteral("the plug-in named no stream")};
+    }
+    co_return LocalStreamResult{std::move(stream), {}};
+}
+
+QCoro::Task<MediaReply> MediaClient::stopStream(QString streamId) {
+    QVariantMap arguments;
+    arguments.insert(QStringLiteral("streamId"), streamId);
+    telmora::Messenger* messenger = messenger_;
+    const telmora::MethodResult result =
+        co_await callChannel(messenger, media::kChannel, media::method::stopStream, arguments);
+    co_return MediaReply::from(result);
+}
+
 void MediaClient::onEvent(const QString& channel, const QString& event, const QVariant& payload) {
     if (channel != media::kChannel) {
         return;

@@ -8,6 +8,7 @@
 #include <QString>
 #include <memory>
 
+#include "app/session/media/LocalStream.h"
 #include "app/session/media/PeerConnection.h"
 
 namespace telmora {
@@ -21,6 +22,11 @@ struct PeerConnectionResult {
     QString error;
 };
 
+struct LocalStreamResult {
+    std::optional<LocalStream> stream;  // nothing when the plug-in refused
+    QString error;
+};
+
 class MediaClient : public QObject {
     Q_OBJECT
 public:
@@ -28,9 +34,16 @@ public:
 
     QCoro::Task<PeerConnectionResult> createPeerConnection(Json configuration, Json constraints);
 
+    // The screen of this device's display, scaled to width x height at frameRate.
+    QCoro::Task<LocalStreamResult> getDisplayMedia(int width, int height, int frameRate);
+    // The camera and/or the microphone.
+    QCoro::Task<LocalStreamResult> getUserMedia(bool audio, bool video);
+    QCoro::Task<MediaReply> stopStream(QString streamId);
+
     telmora::Messenger* messenger() const { return messenger_; }
 
 private:
+    QCoro::Task<LocalStreamResult> openStream(QString method, QVariantMap arguments);
     void onEvent(const QString& channel, const QString& event, const QVariant& payload);
 
     telmora::Messenger* messenger_;

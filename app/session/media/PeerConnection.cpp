@@ -116,6 +116,16 @@ QCoro::Task<MediaReply> PeerConnection::addCandidate(Json candidate) {
                         std::move(candidate));
 }
 
+QCoro::Task<MediaReply> PeerConnection::setSenderTrack(QString kind,
+                                                       std::optional<QString> trackId) {
+    QVariantMap arguments;
+    arguments.insert(QStringLiteral("kind"), kind);
+    // A null track ID detaches the sender.
+    arguments.insert(QStringLiteral("trackId"),
+                     trackId ? QVariant(*trackId) : QVariant::fromValue(nullptr));
+    return call(media::method::setSenderTrack, std::move(arguments));
+}
+
 QCoro::Task<MediaReply> PeerConnection::close() {
     return call(media::method::closePeerConnection, {});
 }

@@ -45,6 +45,8 @@ public:
     QCoro::Task<MediaReply> setLocalDescription(Json description);
     QCoro::Task<MediaReply> setRemoteDescription(Json description);
     QCoro::Task<MediaReply> addCandidate(Json candidate);
+    // The one sender of the kind sends the track; no track detaches it.
+    QCoro::Task<MediaReply> setSenderTrack(QString kind, std::optional<QString> trackId);
     QCoro::Task<MediaReply> close();
     QCoro::Task<MediaReply> dispose();
 

@@ -94,10 +94,11 @@ QString AppInstance::preferencesPath() const {
 
 std::optional<QString> AppInstance::waitForWindow(int timeoutMs) {
     QDeadlineTimer deadline(timeoutMs);
-    // Each test has a display of its own, so the title names the window.
+    // Two installations may share a display: the process ID tells their windows apart.
     while (!deadline.hasExpired()) {
         if (auto id =
                 xdotool(display_, {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                   QStringLiteral("--pid"), QString::number(process_.processId()),
                                    QStringLiteral("--name"), QStringLiteral("^telmora_remote$")})) {
             if (!id->isEmpty()) {
                 return id->split(QLatin1Char('\n')).first();
@@ -160,6 +161,9 @@ bool AppInstance::click(int x, int y) {
     if (!window) {
         return false;
     }
+    // With two installations on one display, the other window may lie on top of this one.
+    xdotool(display_, {QStringLiteral("windowraise"), *window});
+    xdotool(display_, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), *window});
     return xdotool(display_, {QStringLiteral("mousemove"), QStringLiteral("--window"), *window,
                               QString::number(x), QString::number(y), QStringLiteral("click"),
                               QStringLiteral("1")})
@@ -180,6 +184,11 @@ bool AppInstance::clickUntil(int x, int y, const QString& text, int attempts) {
 }
 
 bool AppInstance::type(const QString& text) {
+    // Keys go to the window with the input focus: with two installations on one display that
+    // need not be this one.
+    if (const auto window = waitForWindow()) {
+        xdotool(display_, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), *window});
+    }
     return xdotool(display_,
                    {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text})
         .has_value();

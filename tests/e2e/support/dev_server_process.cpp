@@ -55,22 +55,55 @@ void DevServerProcess::configure(AppInstance& app) const {
 
 std::optional<nlohmann::json> DevServerProcess::hook(const QByteArray& method,
                                                      const QString& path) {
+    return send(method, path, nullptr);
+}
+
+std::optional<nlohmann::json> DevServerProcess::send(const QByteArray& method, const QString& path,
+                                                     const nlohmann::json& body) {
     QNetworkAccessManager network;
     QNetworkRequest request(QUrl(QStringLiteral("https://") + host() + path));
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     tls.addCaCertificates(QSslCertificate::fromPath(QStringLiteral(TM_DEV_KEYS_DIR "/ca.pem")));
     request.setSslConfiguration(tls);
-    QNetworkReply* reply = network.sendCustomRequest(request, method);
+    QByteArray payload;
+    if (!body.is_null()) {
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        payload = QByteArray::fromStdString(body.dump());
+    }
+    QNetworkReply* reply = network.sendCustomRequest(request, method, payload);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     loop.exec();
-    const QByteArray body = reply->readAll();
+    const QByteArray answer = reply->readAll();
     reply->deleteLater();
-    auto json = nlohmann::json::parse(body.begin(), body.end(), nullptr, false);
+    auto json = nlohmann::json::parse(answer.begin(), answer.end(), nullptr, false);
     if (json.is_discarded()) {
         return std::nullopt;
     }
     return json;
+}
+
+std::string DevServerProcess::signIn(const QString& phone, const QString& password) {
+    const auto captcha =
+        send("POST", QStringLiteral("/api/base/captcha"), nlohmann::json::object());
+    if (!captcha || !(*captcha)["data"].is_object()) {
+        return {};
+    }
+    const std::string id = (*captcha)["data"].value("captchaId", "");
+    const auto answer =
+        hook("GET", QStringLiteral("/__test/captcha?captchaId=%1").arg(QString::fromStdString(id)));
+    if (!answer || !(*answer)["answer"].is_string()) {
+        return {};
+    }
+    const auto login = send("POST", QStringLiteral("/api/base/login"),
+                            {{"username", phone.toStdString()},
+                             {"password", password.toStdString()},
+                             {"captcha", (*answer)["answer"]},
+                             {"captchaId", id}});
+    if (!login || !(*login)["data"].is_object()) {
+        return {};
+    }
+    return (*login)["data"].value("token", "");
 }
 
 }  // namespace e2e

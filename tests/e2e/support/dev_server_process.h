@@ -24,6 +24,11 @@ public:
     quint16 signalPort() const { return signalPort_; }
     // Points an installation at this server: REST, signalling and the TURN credentials.
     void configure(AppInstance& app) const;
+    // A request with a JSON body (an API call or a hook): the JSON answer, or nothing.
+    std::optional<nlohmann::json> send(const QByteArray& method, const QString& path,
+                                       const nlohmann::json& body);
+    // Signs the account in through the API, as the login page does: the session token, or "".
+    std::string signIn(const QString& phone, const QString& password);
     // A test hook ("/__test/captcha"): its JSON answer, or nothing.
     std::optional<nlohmann::json> hook(const QByteArray& method, const QString& path);
 

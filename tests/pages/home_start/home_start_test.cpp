@@ -338,7 +338,7 @@ TEST_F(ConnectActionsTest, AllowControlSwitchOnlyShowsOnOnceTheServiceRuns) {
     home->setAllowControl(true);
     ASSERT_TRUE(waitUntil([&] { return prompts.size() == 2; }));
     session->confirmHostServiceWarning();
-    EXPECT_TRUE(session->serviceIsOpen());
+    EXPECT_TRUE(tmtest::waitUntil([&] { return session->serviceIsOpen(); }));
     home->setAllowControl(false);
     ASSERT_TRUE(waitUntil([&] { return !session->serviceIsOpen(); }));
 }

@@ -184,12 +184,13 @@ TEST_F(ThisDeviceViewTest, TheServiceLineFollowsTheServiceAndItsButtonSwitchesIt
     EXPECT_EQ(warning.size(), 1);
     EXPECT_EQ(text("serviceStateText"), "未开启");
     session->confirmHostServiceWarning();
-    EXPECT_EQ(text("serviceStateText"), "已开启");
+    // On once the screen capture runs.
+    ASSERT_TRUE(tmtest::waitUntil([&] { return text("serviceStateText") == "已开启"; }));
     EXPECT_EQ(shown("serviceStateText")->property("color").value<QColor>(), kOnColor);
     EXPECT_EQ(text("serviceButton"), "关闭服务");
 
     click("serviceButton");
-    EXPECT_FALSE(session->serviceIsOpen());
+    ASSERT_TRUE(tmtest::waitUntil([&] { return !session->serviceIsOpen(); }));
     EXPECT_EQ(text("serviceStateText"), "未开启");
     EXPECT_EQ(text("serviceButton"), "开启服务");
 
@@ -197,7 +198,7 @@ TEST_F(ThisDeviceViewTest, TheServiceLineFollowsTheServiceAndItsButtonSwitchesIt
     appController->setShowStartWarning(false);
     click("serviceButton");
     EXPECT_EQ(warning.size(), 1);
-    EXPECT_EQ(text("serviceStateText"), "已开启");
+    ASSERT_TRUE(tmtest::waitUntil([&] { return text("serviceStateText") == "已开启"; }));
 }
 
 TEST_F(ThisDeviceViewTest, TheStatusIconFollowsTheSignallingConnection) {

@@ -17,6 +17,7 @@
 #include "telmora/messenger.h"
 #include "tests/core/api/api_test_server.h"
 #include "tests/session/crypto/CryptoFixture.h"
+#include "tests/support/fake_media_plugin.h"
 #include "tests/support/qt_wait.h"
 
 namespace tmtest {
@@ -99,6 +100,9 @@ protected:
     qint64 now = QDateTime::currentMSecsSinceEpoch();
     telmora::Messenger messenger;
     app::AppCrypto crypto{&messenger};
+    // The media plug-in's stand-in on the same channels: sessions and the host service's
+    // screen capture run against it.
+    FakeMediaPlugin media{messenger};
 };
 
 }  // namespace tmtest

@@ -114,7 +114,6 @@ protected:
                                                 QString::fromStdString(frame.dump())));
     }
 
-    tmtest::FakeMediaPlugin media{messenger};
     std::unique_ptr<app::AppController> hostApp;
     std::unique_ptr<app::AppController> callerApp;
     std::unique_ptr<SessionController> host;
@@ -324,7 +323,7 @@ TEST_F(SessionSetupTest, ServiceOffAsksTheLocalUserAndOnlyTheirYesStartsIt) {
     connect(QString::fromLatin1(kHostPwd));
     ASSERT_TRUE(waitUntil([&] { return prompts.size() == 2; }));
     host->confirmHostServiceWarning();
-    EXPECT_TRUE(host->serviceIsOpen());
+    EXPECT_TRUE(tmtest::waitUntil([&] { return host->serviceIsOpen(); }));
     connect(QString::fromLatin1(kHostPwd));
     ASSERT_TRUE(waitUntil([&] { return sentBy(kHostId, "offer").size() == 1; }));
 }
@@ -571,6 +570,71 @@ TEST_F(SessionSetupTest, ALostConnectionEndsTheSessionWhateverLostIt) {
         tmtest::await(host->hangup(QStringLiteral("yes")));
         server->signalling().clearReceivedMessages();
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SessionSetupTest, TheServiceCapturesTheScreenAndTheHostSendsIt) {
+    connectFully();
+    // The service runs on a screen capture of the capture size and frame rate.
+    ASSERT_TRUE(host->screenStream().has_value());
+    const tmtest::FakeStream& screen = media.streams().front();
+    EXPECT_EQ(screen.method, "getDisplayMedia");
+    EXPECT_EQ(screen.arguments.value("width").toInt(), 640);
+    EXPECT_EQ(screen.arguments.value("height").toInt(), 370);
+    EXPECT_EQ(screen.arguments.value("frameRate").toInt(), 18);
+
+    // Sending the screen puts its video track on the video sender and offers again.
+    tmtest::await(host->startMediaAndOffer(QStringLiteral("screen")));
+    EXPECT_TRUE(host->mediaStarted());
+    EXPECT_EQ(media.peer(hostPc())->senders.value("video"), screen.trackIds.front());
+    EXPECT_EQ(host->videoSenderTrack(), screen.trackIds.front());
+    ASSERT_TRUE(waitUntil([&] { return sentBy(kCallerId, "answer").size() == 2; }));
+    EXPECT_EQ(sentBy(kHostId, "offer").size(), 2u);
+
+    // The camera replaces the screen on the same sender.
+    tmtest::await(host->startMediaAndOffer(QStringLiteral("camera")));
+    ASSERT_TRUE(host->cameraStream().has_value());
+    EXPECT_EQ(media.peer(hostPc())->senders.value("video"),
+              host->cameraStream()->tracks.front().trackId);
+
+    // Hang-up clears the senders but the service keeps its screen capture.
+    tmtest::await(host->hangup(QStringLiteral("yes")));
+    EXPECT_EQ(host->videoSenderTrack(), "");
+    EXPECT_FALSE(host->mediaStarted());
+    EXPECT_FALSE(media.streams().front().stopped);
+
+    // Stopping the service stops and forgets its captures.
+    tmtest::await(host->stopHostService());
+    EXPECT_FALSE(host->serviceIsOpen());
+    EXPECT_FALSE(host->screenStream().has_value());
+    EXPECT_FALSE(host->cameraStream().has_value());
+    for (const tmtest::FakeStream& stream : media.streams()) {
+        EXPECT_TRUE(stream.stopped) << stream.id.toStdString();
+    }
+}
+
+TEST_F(SessionSetupTest, AFailingScreenCaptureLeavesTheServiceOff) {
+    media.failNext(app::media::method::getDisplayMedia, "no X11 display to capture");
+    tmtest::await(host->startHostService(SessionController::ServiceStart::Force));
+    ASSERT_TRUE(
+        waitUntil([&] { return media.callCount(app::media::method::getDisplayMedia) == 1; }));
+    tmtest::await(host->sendSignedSignal("probe", Json::object()));
+    EXPECT_FALSE(host->serviceIsOpen());
+    // The status check also turns a service without its screen off.
+    host->updateTMServiceStatus();
+    EXPECT_FALSE(host->serviceIsOpen());
+}
+
+TEST_F(SessionSetupTest, NoCameraMeansNoCameraStreamButStillAnOffer) {
+    media.hasCamera = false;
+    connectFully();
+    tmtest::await(host->startMediaAndOffer(QStringLiteral("camera")));
+    EXPECT_FALSE(host->cameraStream().has_value());
+    EXPECT_EQ(host->videoSenderTrack(), "");
+    ASSERT_TRUE(waitUntil([&] { return sentBy(kHostId, "offer").size() == 2; }));
 }
 
 }  // namespace

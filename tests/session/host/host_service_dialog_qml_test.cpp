@@ -13,6 +13,8 @@
 #include "app/session/crypto/AppCrypto.h"
 #include "telmora/messenger.h"
 #include "tests/core/ui/QmlComponentFixture.h"
+#include "tests/support/fake_media_plugin.h"
+#include "tests/support/qt_wait.h"
 #include "tests/support/qt_wait.h"
 
 namespace {
@@ -70,6 +72,7 @@ protected:
     app::Notifier notifier;
     telmora::Messenger messenger;
     app::AppCrypto crypto{&messenger};
+    tmtest::FakeMediaPlugin media{messenger};
     std::unique_ptr<app::AppController> appController;
     std::unique_ptr<app::ApiClient> api;
     std::unique_ptr<SessionController> session;
@@ -87,7 +90,7 @@ TEST_F(HostServiceDialogQml, ConfirmStartsTheService) {
     click(confirm);
 
     EXPECT_TRUE(closed());
-    EXPECT_TRUE(session->serviceIsOpen());
+    EXPECT_TRUE(tmtest::waitUntil([&] { return session->serviceIsOpen(); }));
     EXPECT_FALSE(session->warningShown());
     EXPECT_TRUE(appController->showStartWarning());
 }
@@ -98,7 +101,7 @@ TEST_F(HostServiceDialogQml, AcceptingTheDialogStartsTheService) {
     ASSERT_TRUE(QMetaObject::invokeMethod(dialog, "accept"));
 
     EXPECT_TRUE(closed());
-    EXPECT_TRUE(session->serviceIsOpen());
+    EXPECT_TRUE(tmtest::waitUntil([&] { return session->serviceIsOpen(); }));
 }
 
 TEST_F(HostServiceDialogQml, CancelRejectsAndLeavesTheServiceOff) {
@@ -136,7 +139,7 @@ TEST_F(HostServiceDialogQml, TheBoxFollowsTheControllerAndTurnsTheWarningOff) {
 
     click(part("confirmButton"));
     EXPECT_TRUE(closed());
-    EXPECT_TRUE(session->serviceIsOpen());
+    EXPECT_TRUE(tmtest::waitUntil([&] { return session->serviceIsOpen(); }));
     EXPECT_FALSE(appController->showStartWarning());
     EXPECT_EQ(prefs->getJson(app::prefs_keys::kShowStartServerWarning),
               std::optional<app::Json>("false"));

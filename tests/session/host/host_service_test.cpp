@@ -66,7 +66,12 @@ TEST_P(HostServiceStartTest, AsksFirstOnlyWhenTheModeAndFlagSaySo) {
 
     EXPECT_EQ(warnings->count(), start.dialog ? 1 : 0);
     EXPECT_EQ(session->warningShown(), start.dialog);
-    EXPECT_EQ(session->serviceIsOpen(), start.serviceOn);
+    if (start.serviceOn) {
+        // The service is on once its screen capture runs.
+        EXPECT_TRUE(tmtest::waitUntil([&] { return session->serviceIsOpen(); }));
+    } else {
+        EXPECT_FALSE(session->serviceIsOpen());
+    }
     // Starting never changes the flag.
     EXPECT_EQ(appController->showStartWarning(), start.warningFlag);
     EXPECT_EQ(storedFlag(), std::optional<Json>(start.warningFlag ? "true" : "false"));
@@ -91,7 +96,7 @@ TEST_F(HostServiceTest, ConfirmingTheDialogStartsTheServiceAndKeepsTheWarning) {
 
     session->confirmHostServiceWarning();
 
-    EXPECT_TRUE(session->serviceIsOpen());
+    EXPECT_TRUE(tmtest::waitUntil([&] { return session->serviceIsOpen(); }));
     EXPECT_FALSE(session->warningShown());
     EXPECT_GE(refreshed.count(), 1);  // the view's switch follows
     EXPECT_TRUE(appController->showStartWarning());
@@ -106,7 +111,7 @@ TEST_F(HostServiceTest, ConfirmingWithTheBoxTickedTurnsTheWarningOffForLaterStar
     EXPECT_TRUE(session->warningDontShowAgain());
     session->confirmHostServiceWarning();
 
-    EXPECT_TRUE(session->serviceIsOpen());
+    EXPECT_TRUE(tmtest::waitUntil([&] { return session->serviceIsOpen(); }));
     EXPECT_FALSE(appController->showStartWarning());
     EXPECT_EQ(storedFlag(), std::optional<Json>("false"));
 
@@ -114,7 +119,7 @@ TEST_F(HostServiceTest, ConfirmingWithTheBoxTickedTurnsTheWarningOffForLaterStar
     tmtest::await(session->stopHostService());
     tmtest::await(session->startHostService(ServiceStart::AskWhenWarned));
     EXPECT_EQ(warnings->count(), 1);
-    EXPECT_TRUE(session->serviceIsOpen());
+    EXPECT_TRUE(tmtest::waitUntil([&] { return session->serviceIsOpen(); }));
 }
 
 TEST_F(HostServiceTest, TickingTheBoxTwiceKeepsTheWarning) {
@@ -128,7 +133,7 @@ TEST_F(HostServiceTest, TickingTheBoxTwiceKeepsTheWarning) {
     EXPECT_EQ(storedFlag(), std::optional<Json>("true"));
     session->confirmHostServiceWarning();
 
-    EXPECT_TRUE(session->serviceIsOpen());
+    EXPECT_TRUE(tmtest::waitUntil([&] { return session->serviceIsOpen(); }));
     EXPECT_TRUE(appController->showStartWarning());
     EXPECT_EQ(storedFlag(), std::optional<Json>("true"));
     // And a start reading the stored flag again still asks.
@@ -167,7 +172,7 @@ TEST_F(HostServiceTest, AConfirmWithoutADialogChangesNothing) {
 
 TEST_F(HostServiceTest, StoppingTurnsTheServiceOff) {
     tmtest::await(session->startHostService(ServiceStart::Force));
-    ASSERT_TRUE(session->serviceIsOpen());
+    ASSERT_TRUE(tmtest::waitUntil([&] { return session->serviceIsOpen(); }));
     QSignalSpy refreshed(session.get(), &SessionController::refreshed);
 
     tmtest::await(session->stopHostService());

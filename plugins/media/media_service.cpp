@@ -1,0 +1,359 @@
+#include "plugins/media/media_service.h"
+
+#include <gst/gst.h>
+
+#include <QQmlEngine>
+#include <QVariantMap>
+
+#include "app/session/media/MediaChannel.h"
+#include "plugins/media/capture_devices.h"
+#include "plugins/media/ice_servers.h"
+#include "plugins/media/media_stream.h"
+#include "plugins/media/peer_connection.h"
+#include "plugins/media/remote_frame_hub.h"
+
+namespace mediaplugin {
+
+namespace method = app::media::method;
+
+namespace {
+
+const QString kErrorCode = QStringLiteral("media error");
+
+// Test captures are small: they only have to prove that frames travel.
+constexpr VideoFormat kTestVideo{320, 240, 30};
+constexpr VideoFormat kCameraVideo{1280, 720, 30};
+constexpr VideoFormat kScreenVideo{1280, 720, 30};
+
+// width, height and frameRate of a capture call, each falling back to the default; nothing when
+// a given value is out of range.
+std::optional<VideoFormat> videoFormatOf(const telmora::MethodCall& call, VideoFormat fallback) {
+    auto read = [&call](const char* key, int fallbackValue, int limit) -> std::optional<int> {
+        const QVariant value = call.argument(QString::fromLatin1(key));
+        if (!value.isValid() || value.isNull()) {
+            return fallbackValue;
+        }
+        bool ok = false;
+        const int number = value.toInt(&ok);
+        if (!ok || number <= 0 || number > limit) {
+            return std::nullopt;
+        }
+        return number;
+    };
+    const auto width = read("width", fallback.width, 7680);
+    const auto height = read("height", fallback.height, 4320);
+    const auto frameRate = read("frameRate", fallback.frameRate, 120);
+    if (!width || !height || !frameRate) {
+        return std::nullopt;
+    }
+    // I420 wants even sizes.
+    return VideoFormat{*width & ~1, *height & ~1, *frameRate};
+}
+
+}  // namespace
+
+MediaService::MediaService(telmora::Messenger* messenger, QQmlEngine* qmlEngine, QObject* parent)
+    : QObject(parent), messenger_(messenger) {
+    gst_init(nullptr, nullptr);
+    frames_ = new RemoteFrameHub(qmlEngine ? static_cast<QObject*>(qmlEngine) : this);
+    if (messenger_) {
+        messenger_->setMethodHandler(app::media::kChannel,
+                                     [this](const telmora::MethodCall& call,
+                                            const telmora::Reply& reply) { handle(call, reply); });
+    }
+}
+
+MediaService::~MediaService() {
+    if (messenger_) {
+        messenger_->setMethodHandler(app::media::kChannel, {});
+    }
+    for (auto& [id, connection] : connections_) {
+        delete connection;
+    }
+    connections_.clear();
+    streams_.clear();
+}
+
+void MediaService::answer(const telmora::Reply& reply, const QString& error, QVariant value) {
+    if (error.isEmpty()) {
+        reply.success(std::move(value));
+    } else {
+        reply.error(kErrorCode, error);
+    }
+}
+
+void MediaService::handle(const telmora::MethodCall& call, const telmora::Reply& reply) {
+    static const std::pair<const QString*, Handler> kMethods[] = {
+        {&method::createPeerConnection, &MediaService::createPeerConnection},
+        {&method::addTransceiver, &MediaService::addTransceiver},
+        {&method::createDataChannel, &MediaService::createDataChannel},
+        {&method::createOffer, &MediaService::createOffer},
+        {&method::createAnswer, &MediaService::createAnswer},
+        {&method::setLocalDescription, &MediaService::setLocalDescription},
+        {&method::setRemoteDescription, &MediaService::setRemoteDescription},
+        {&method::addCandidate, &MediaService::addCandidate},
+        {&method::dataChannelSend, &MediaService::dataChannelSend},
+        {&method::closePeerConnection, &MediaService::closePeerConnection},
+        {&method::disposePeerConnection, &MediaService::disposePeerConnection},
+        {&method::getDisplayMedia, &MediaService::getDisplayMedia},
+        {&method::getUserMedia, &MediaService::getUserMedia},
+        {&method::stopStream, &MediaService::stopStream},
+        {&method::setSenderTrack, &MediaService::setSenderTrack},
+    };
+    for (const auto& [name, handler] : kMethods) {
+        if (call.method == *name) {
+            (this->*handler)(call, reply);
+            return;
+        }
+    }
+    reply(telmora::MethodResult::notImplemented());
+}
+
+PeerConnection* MediaService::connectionOf(const telmora::MethodCall& call,
+                                           const telmora::Reply& reply) {
+    const auto it = connections_.find(call.argument(QStringLiteral("peerConnectionId")).toString());
+    if (it == connections_.end()) {
+        reply.error(kErrorCode, QStringLiteral("no such peer connection"));
+        return nullptr;
+    }
+    return it->second;
+}
+
+void MediaService::createPeerConnection(const telmora::MethodCall& call,
+                                        const telmora::Reply& reply) {
+    const QString id = QStringLiteral("pc-%1").arg(nextConnection_++);
+    QPointer<telmora::Messenger> messenger = messenger_;
+    auto* connection = new PeerConnection(
+        id,
+        [messenger](const QString& event, const QVariantMap& payload) {
+            if (messenger) {
+                messenger->sendEvent(app::media::kChannel, event, payload);
+            }
+        },
+        frames_, this);
+    const QString error = connection->start(
+        iceServerSettings(call.argument(QStringLiteral("configuration")).toMap()));
+    if (!error.isEmpty()) {
+        delete connection;
+        reply.error(kErrorCode, error);
+        return;
+    }
+    connections_.emplace(id, connection);
+    reply.success(QVariantMap{{QStringLiteral("peerConnectionId"), id}});
+}
+
+void MediaService::addTransceiver(const telmora::MethodCall& call, const telmora::Reply& reply) {
+    if (PeerConnection* connection = connectionOf(call, reply)) {
+        answer(reply,
+               connection->addTransceiver(call.argument(QStringLiteral("kind")).toString(),
+                                          call.argument(QStringLiteral("direction")).toString()));
+    }
+}
+
+void MediaService::createDataChannel(const telmora::MethodCall& call, const telmora::Reply& reply) {
+    PeerConnection* connection = connectionOf(call, reply);
+    if (!connection) {
+        return;
+    }
+    QString channelId;
+    const QString error =
+        connection->createDataChannel(call.argument(QStringLiteral("label")).toString(),
+                                      call.argument(QStringLiteral("options")).toMap(), &channelId);
+    answer(reply, error, QVariantMap{{QStringLiteral("dataChannelId"), channelId}});
+}
+
+void MediaService::createDescription(const telmora::MethodCall& call, const telmora::Reply& reply,
+                                     bool offer) {
+    if (PeerConnection* connection = connectionOf(call, reply)) {
+        connection->createDescription(
+            offer, [reply](const QVariantMap& description, const QString& error) {
+                answer(reply, error, description);
+            });
+    }
+}
+
+void MediaService::createOffer(const telmora::MethodCall& call, const telmora::Reply& reply) {
+    createDescription(call, reply, true);
+}
+
+void MediaService::createAnswer(const telmora::MethodCall& call, const telmora::Reply& reply) {
+    createDescription(call, reply, false);
+}
+
+void MediaService::setDescription(const telmora::MethodCall& call, const telmora::Reply& reply,
+                                  bool local) {
+    PeerConnection* connection = connectionOf(call, reply);
+    if (!connection) {
+        return;
+    }
+    const QVariantMap description = call.argument(QStringLiteral("description")).toMap();
+    connection->setDescription(local, description.value(QStringLiteral("type")).toString(),
+                               description.value(QStringLiteral("sdp")).toString(),
+                               [reply](const QString& error) { answer(reply, error); });
+}
+
+void MediaService::setLocalDescription(const telmora::MethodCall& call,
+                                       const telmora::Reply& reply) {
+    setDescription(call, reply, true);
+}
+
+void MediaService::setRemoteDescription(const telmora::MethodCall& call,
+                                        const telmora::Reply& reply) {
+    setDescription(call, reply, false);
+}
+
+void MediaService::addCandidate(const telmora::MethodCall& call, const telmora::Reply& reply) {
+    if (PeerConnection* connection = connectionOf(call, reply)) {
+        answer(reply, connection->addCandidate(call.argument(QStringLiteral("candidate")).toMap()));
+    }
+}
+
+void MediaService::dataChannelSend(const telmora::MethodCall& call, const telmora::Reply& reply) {
+    if (PeerConnection* connection = connectionOf(call, reply)) {
+        answer(reply, connection->send(call.argument(QStringLiteral("dataChannelId")).toString(),
+                                       call.arguments.toMap()));
+    }
+}
+
+void MediaService::closePeerConnection(const telmora::MethodCall& call,
+                                       const telmora::Reply& reply) {
+    if (PeerConnection* connection = connectionOf(call, reply)) {
+        connection->close();
+        reply.success();
+    }
+}
+
+void MediaService::disposePeerConnection(const telmora::MethodCall& call,
+                                         const telmora::Reply& reply) {
+    if (PeerConnection* connection = connectionOf(call, reply)) {
+        connections_.erase(connection->id());
+        delete connection;
+        reply.success();
+    }
+}
+
+void MediaService::keepStream(std::unique_ptr<MediaStream> stream, const telmora::Reply& reply) {
+    const QVariantMap description = stream->describe();
+    const QString id = stream->id();
+    streams_.emplace(id, std::move(stream));
+    reply.success(description);
+}
+
+void MediaService::getDisplayMedia(const telmora::MethodCall& call, const telmora::Reply& reply) {
+    const std::optional<VideoFormat> format = videoFormatOf(call, kScreenVideo);
+    if (!format) {
+        reply.error(kErrorCode, QStringLiteral("the size or frame rate is out of range"));
+        return;
+    }
+    const QString display = qEnvironmentVariable("DISPLAY");
+    if (display.isEmpty()) {
+        reply.error(kErrorCode, QStringLiteral("no X11 display to capture"));
+        return;
+    }
+    QString error;
+    auto track =
+        CaptureTrack::start(QStringLiteral("track-%1").arg(nextTrack_++), QStringLiteral("video"),
+                            screenCaptureDescription(display, *format), *format, &error);
+    if (!track) {
+        reply.error(kErrorCode, QStringLiteral("screen capture: %1").arg(error));
+        return;
+    }
+    auto stream = std::make_unique<MediaStream>(QStringLiteral("stream-%1").arg(nextStream_++));
+    stream->addTrack(std::move(track));
+    keepStream(std::move(stream), reply);
+}
+
+void MediaService::getUserMedia(const telmora::MethodCall& call, const telmora::Reply& reply) {
+    const bool audio = call.argument(QStringLiteral("audio")).toBool();
+    const bool video = call.argument(QStringLiteral("video")).toBool();
+    const bool test = call.argument(QStringLiteral("testSource")).toBool();
+    const QString deviceId = call.argument(QStringLiteral("deviceId")).toString();
+    if (!audio && !video) {
+        reply.error(kErrorCode, QStringLiteral("neither audio nor video was asked for"));
+        return;
+    }
+    const std::optional<VideoFormat> format = videoFormatOf(call, test ? kTestVideo : kCameraVideo);
+    if (!format) {
+        reply.error(kErrorCode, QStringLiteral("the size or frame rate is out of range"));
+        return;
+    }
+    auto stream = std::make_unique<MediaStream>(QStringLiteral("stream-%1").arg(nextStream_++));
+    QString error;
+    if (video) {
+        GstElement* camera =
+            test ? nullptr : CaptureDevices::createSource("Video/Source", deviceId);
+        if (!test && !camera) {
+            reply.error(kErrorCode, QStringLiteral("no camera"));
+            return;
+        }
+        auto track = CaptureTrack::start(
+            QStringLiteral("track-%1").arg(nextTrack_++), QStringLiteral("video"),
+            test ? testVideoDescription(*format) : videoCaptureTail(*format), *format, &error,
+            camera);
+        if (!track) {
+            reply.error(kErrorCode, QStringLiteral("camera: %1").arg(error));
+            return;
+        }
+        stream->addTrack(std::move(track));
+    }
+    if (audio) {
+        GstElement* microphone =
+            test ? nullptr : CaptureDevices::createSource("Audio/Source", deviceId);
+        if (!test && !microphone) {
+            reply.error(kErrorCode, QStringLiteral("no microphone"));
+            return;
+        }
+        auto track = CaptureTrack::start(
+            QStringLiteral("track-%1").arg(nextTrack_++), QStringLiteral("audio"),
+            test ? testAudioDescription() : audioCaptureTail(), {}, &error, microphone);
+        if (!track) {
+            reply.error(kErrorCode, QStringLiteral("microphone: %1").arg(error));
+            return;
+        }
+        stream->addTrack(std::move(track));
+    }
+    keepStream(std::move(stream), reply);
+}
+
+void MediaService::stopStream(const telmora::MethodCall& call, const telmora::Reply& reply) {
+    const auto it = streams_.find(call.argument(QStringLiteral("streamId")).toString());
+    if (it == streams_.end()) {
+        reply.error(kErrorCode, QStringLiteral("no such stream"));
+        return;
+    }
+    for (const auto& track : it->second->tracks()) {
+        for (auto& [id, connection] : connections_) {
+            connection->dropTrack(track->id());
+        }
+    }
+    streams_.erase(it);
+    reply.success();
+}
+
+void MediaService::setSenderTrack(const telmora::MethodCall& call, const telmora::Reply& reply) {
+    PeerConnection* connection = connectionOf(call, reply);
+    if (!connection) {
+        return;
+    }
+    const QString kind = call.argument(QStringLiteral("kind")).toString();
+    const QString trackId = call.argument(QStringLiteral("trackId")).toString();
+    if (trackId.isEmpty()) {
+        answer(reply, connection->setSenderTrack(kind, {}, nullptr, {}));
+        return;
+    }
+    for (const auto& [streamId, stream] : streams_) {
+        if (const CaptureTrack* track = stream->track(trackId)) {
+            if (track->kind() != kind) {
+                reply.error(kErrorCode,
+                            QStringLiteral("the track is %1, not %2").arg(track->kind(), kind));
+                return;
+            }
+            answer(reply,
+                   connection->setSenderTrack(kind, trackId, track->fanOut(), track->format()));
+            return;
+        }
+    }
+    reply.error(kErrorCode, QStringLiteral("no such track"));
+}
+
+}  // namespace mediaplugin

@@ -1,0 +1,72 @@
+// The media channel ("telmora/media", methods and events in app/session/media/MediaChannel.h) on
+// a messenger: dispatches the calls to the peer connections and local streams it owns and sends
+// their events. Lives on the UI thread; every answer and event is given there.
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "plugins/media/remote_frame_hub.h"
+#include "telmora/messenger.h"
+
+class QQmlEngine;
+
+namespace mediaplugin {
+
+class MediaStream;
+class PeerConnection;
+
+class MediaService : public QObject {
+    Q_OBJECT
+public:
+    // The frame hub of the remote video items goes into the QML engine when there is one (the
+    // items find it there); otherwise the service keeps it.
+    MediaService(telmora::Messenger* messenger, QQmlEngine* qmlEngine, QObject* parent = nullptr);
+    ~MediaService() override;
+
+    RemoteFrameHub* frameHub() const { return frames_; }
+
+private:
+    using Handler = void (MediaService::*)(const telmora::MethodCall&, const telmora::Reply&);
+
+    void handle(const telmora::MethodCall& call, const telmora::Reply& reply);
+    // The connection a call names, or null after answering the error.
+    PeerConnection* connectionOf(const telmora::MethodCall& call, const telmora::Reply& reply);
+    static void answer(const telmora::Reply& reply, const QString& error, QVariant value = {});
+
+    void createPeerConnection(const telmora::MethodCall& call, const telmora::Reply& reply);
+    void addTransceiver(const telmora::MethodCall& call, const telmora::Reply& reply);
+    void createDataChannel(const telmora::MethodCall& call, const telmora::Reply& reply);
+    void createOffer(const telmora::MethodCall& call, const telmora::Reply& reply);
+    void createAnswer(const telmora::MethodCall& call, const telmora::Reply& reply);
+    void setLocalDescription(const telmora::MethodCall& call, const telmora::Reply& reply);
+    void setRemoteDescription(const telmora::MethodCall& call, const telmora::Reply& reply);
+    void addCandidate(const telmora::MethodCall& call, const telmora::Reply& reply);
+    void dataChannelSend(const telmora::MethodCall& call, const telmora::Reply& reply);
+    void closePeerConnection(const telmora::MethodCall& call, const telmora::Reply& reply);
+    void disposePeerConnection(const telmora::MethodCall& call, const telmora::Reply& reply);
+    void getDisplayMedia(const telmora::MethodCall& call, const telmora::Reply& reply);
+    void getUserMedia(const telmora::MethodCall& call, const telmora::Reply& reply);
+    void stopStream(const telmora::MethodCall& call, const telmora::Reply& reply);
+    void setSenderTrack(const telmora::MethodCall& call, const telmora::Reply& reply);
+
+    void createDescription(const telmora::MethodCall& call, const telmora::Reply& reply,
+                           bool offer);
+    void setDescription(const telmora::MethodCall& call, const telmora::Reply& reply, bool local);
+    void keepStream(std::unique_ptr<MediaStream> stream, const telmora::Reply& reply);
+
+    QPointer<telmora::Messenger> messenger_;
+    QPointer<RemoteFrameHub> frames_;
+    std::map<QString, PeerConnection*> connections_;  // children of the service
+    std::map<QString, std::unique_ptr<MediaStream>> streams_;
+    int nextConnection_ = 1;
+    int nextStream_ = 1;
+    int nextTrack_ = 1;
+};
+
+}  // namespace mediaplugin

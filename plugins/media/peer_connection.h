@@ -1,0 +1,110 @@
+// One peer connection on webrtcbin, in its own pipeline: transceivers with their senders, data
+// channels, offer and answer, candidates, and the receiving ends of remote tracks.
+//
+// Every method runs on the UI thread. webrtcbin's signals and promise answers arrive on its own
+// threads and are queued to the UI thread through the bridge; once the connection is destroyed
+// the bridge is closed, so nothing queued for it runs and no event names it any more.
+#pragma once
+
+#include <gst/gst.h>
+#include <gst/webrtc/webrtc.h>
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantMap>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "plugins/media/data_channel.h"
+#include "plugins/media/ice_servers.h"
+#include "plugins/media/remote_track_sink.h"
+#include "plugins/media/rtp_sender.h"
+#include "plugins/media/thread_bridge.h"
+
+namespace mediaplugin {
+
+class RemoteFrameHub;
+
+class PeerConnection : public QObject {
+    Q_OBJECT
+public:
+    // Sends an event of this connection; the payload gets the connection's ID here.
+    using EventSink = std::function<void(const QString& event, const QVariantMap& payload)>;
+    // The description ({sdp, type}) or, when it failed, the reason.
+    using DescriptionDone =
+        std::function<void(const QVariantMap& description, const QString& error)>;
+    using Done = std::function<void(const QString& error)>;
+
+    PeerConnection(QString id, EventSink sendEvent, RemoteFrameHub* frames,
+                   QObject* parent = nullptr);
+    ~PeerConnection() override;
+
+    const QString& id() const { return id_; }
+    bool isClosed() const { return closed_; }
+
+    // Builds and starts the pipeline; the reason when it could not, else empty.
+    QString start(const IceServerSettings& servers);
+
+    // Each answers the reason of a failure, or empty.
+    QString addTransceiver(const QString& kind, const QString& direction);
+    QString createDataChannel(const QString& label, const QVariantMap& options,
+                              QString* dataChannelId);
+    QString addCandidate(const QVariantMap& candidate);
+    QString send(const QString& dataChannelId, const QVariantMap& arguments);
+    // Feeds the transceiver's sender of the kind from the track (null: detaches it).
+    QString setSenderTrack(const QString& kind, const QString& trackId,
+                           std::shared_ptr<TrackFanOut> track, const VideoFormat& format);
+    // Detaches the track from every sender it feeds (the capture stopped).
+    void dropTrack(const QString& trackId);
+
+    void createDescription(bool offer, DescriptionDone done);
+    void setDescription(bool local, const QString& type, const QString& sdp, Done done);
+
+    // Closes the data channels, stops the pipeline and reports "closed".
+    void close();
+
+private:
+    struct HandlerData;
+    static void onIceCandidate(GstElement*, guint mline, gchar* candidate, void* data);
+    static void onConnectionState(GstElement* webrtc, GParamSpec*, void* data);
+    static void onNegotiationNeeded(GstElement*, void* data);
+    static void onRemoteDataChannel(GstElement*, GstWebRTCDataChannel* channel, void* data);
+    static void onPadAdded(GstElement*, GstPad* pad, void* data);
+    static GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, void* data);
+
+    void connectSignal(const char* signal, GCallback callback);
+    void emitEvent(const QString& event, QVariantMap payload);
+    void reportConnectionState(int state);
+    void reportCandidate(int mlineIndex, const QString& candidate);
+    void addRemoteTrack(const RemoteTrack& track);
+    void onRemoteFrame(const QString& trackId);
+    DataChannel* adoptChannel(GstWebRTCDataChannel* channel);
+    QString descriptionText(const char* property) const;
+    void applyNegotiatedPayloadTypes();
+    void stopPipeline();
+
+    QString id_;
+    EventSink sendEvent_;
+    QPointer<RemoteFrameHub> frames_;
+    std::shared_ptr<ThreadBridge> bridge_;
+    GstElement* pipeline_ = nullptr;
+    GstElement* webrtc_ = nullptr;
+    std::vector<gulong> handlers_;
+    std::vector<std::unique_ptr<RtpSender>> senders_;
+    std::map<QString, std::unique_ptr<DataChannel>> channels_;
+    QHash<GstWebRTCDataChannel*, QString> channelIds_;
+    QStringList remoteVideoTracks_;
+    int nextChannel_ = 0;
+    int reportedState_ = -1;
+    bool remoteDescriptionSet_ = false;
+    bool closed_ = false;
+};
+
+// "new", "connecting", ... for webrtcbin's connection states; empty else.
+QString connectionStateName(int state);
+
+}  // namespace mediaplugin

@@ -1,0 +1,55 @@
+// QML item "RemoteVideo" (module Telmora.Media 1.0): shows the decoded frames of one remote video
+// track, scaled to fit with the aspect ratio kept (black bars where the shapes differ).
+//
+//   import Telmora.Media
+//   RemoteVideo { trackId: session.remoteVideoTrackId }
+//
+// The item finds the frames through the media plug-in's hub in its QML engine; tests can hand it
+// a hub directly.
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <QQuickPaintedItem>
+#include <QSize>
+#include <QString>
+
+namespace mediaplugin {
+
+class RemoteFrameHub;
+
+class RemoteVideoItem : public QQuickPaintedItem {
+    Q_OBJECT
+    Q_PROPERTY(QString trackId READ trackId WRITE setTrackId NOTIFY trackIdChanged)
+    // The size of the newest frame (the remote picture's own size), empty before the first one.
+    Q_PROPERTY(QSize frameSize READ frameSize NOTIFY frameSizeChanged)
+public:
+    explicit RemoteVideoItem(QQuickItem* parent = nullptr);
+
+    QString trackId() const { return trackId_; }
+    void setTrackId(const QString& trackId);
+    QSize frameSize() const { return frame_.size(); }
+    // Frames this item was handed (the UI may skip decoded frames when it falls behind).
+    int shownFrames() const { return shownFrames_; }
+
+    void setFrameHub(RemoteFrameHub* hub);
+    void paint(QPainter* painter) override;
+
+Q_SIGNALS:
+    void trackIdChanged();
+    void frameSizeChanged();
+
+protected:
+    void componentComplete() override;
+
+private:
+    void onFrameReady(const QString& trackId);
+    void takeFrame();
+
+    QString trackId_;
+    QPointer<RemoteFrameHub> hub_;
+    QImage frame_;
+    int shownFrames_ = 0;
+};
+
+}  // namespace mediaplugin

@@ -1,0 +1,32 @@
+// The newest decoded frame of one remote video track, shared between the decoder's streaming
+// thread (which stores frames) and the UI thread (which shows them). Only the newest frame is
+// kept: a frame that the UI has not taken before the next one arrives is dropped, so a slow UI
+// never shows old pictures.
+#pragma once
+
+#include <QImage>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+namespace mediaplugin {
+
+class VideoFrameSlot {
+public:
+    // Streaming thread. True when the UI has to be told: no notice is pending yet.
+    bool store(QImage frame);
+    // UI thread: the newest frame; the next stored frame raises a new notice.
+    QImage take();
+    // The newest frame without touching the notice (UI thread).
+    QImage latest() const;
+    // Frames decoded so far.
+    std::uint64_t frameCount() const { return frames_.load(); }
+
+private:
+    mutable std::mutex mutex_;
+    QImage frame_;
+    bool noticePending_ = false;
+    std::atomic<std::uint64_t> frames_{0};
+};
+
+}  // namespace mediaplugin
