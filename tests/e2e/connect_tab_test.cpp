@@ -2,33 +2,22 @@
 // connection password on the connect tab and connects; a wrong password is refused.
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
-#include <QThread>
-#include <functional>
 
 #include "tests/e2e/support/app_instance.h"
 #include "tests/e2e/support/dev_server_process.h"
+#include "tests/e2e/support/eventually.h"
 #include "tests/e2e/support/ui_flows.h"
 #include "tests/e2e/support/virtual_display.h"
 
 namespace {
+
+using e2e::eventually;
 
 using nlohmann::json;
 using namespace e2e::points;
 
 const char* kPhone = "13800000000";
 const char* kPassword = "secret-123";
-
-bool eventually(const std::function<bool()>& done, int timeoutMs = 20000) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!deadline.hasExpired()) {
-        if (done()) {
-            return true;
-        }
-        QThread::msleep(200);
-    }
-    return done();
-}
 
 class ConnectTab : public ::testing::Test {
 protected:

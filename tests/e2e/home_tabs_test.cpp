@@ -3,32 +3,21 @@
 // the device registers with after a restart.
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
-#include <QThread>
-#include <functional>
 #include <optional>
 
 #include "tests/e2e/support/app_instance.h"
 #include "tests/e2e/support/dev_server_process.h"
+#include "tests/e2e/support/eventually.h"
 #include "tests/e2e/support/ui_flows.h"
 #include "tests/e2e/support/virtual_display.h"
 
 namespace {
 
+using e2e::eventually;
+
 using nlohmann::json;
 
 using namespace e2e::points;
-
-bool eventually(const std::function<bool()>& done, int timeoutMs = 20000) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!deadline.hasExpired()) {
-        if (done()) {
-            return true;
-        }
-        QThread::msleep(200);
-    }
-    return done();
-}
 
 class HomeTabs : public ::testing::Test {
 protected:

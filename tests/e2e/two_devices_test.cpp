@@ -3,29 +3,19 @@
 // every connection.
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
-#include <QThread>
-#include <functional>
 #include <set>
 
 #include "tests/e2e/support/app_instance.h"
 #include "tests/e2e/support/dev_server_process.h"
+#include "tests/e2e/support/eventually.h"
 #include "tests/e2e/support/virtual_display.h"
 
 namespace {
 
-using nlohmann::json;
+// Both installations start at once: their registration and signalling may take a while.
+constexpr int kStartTimeoutMs = 30000;
 
-bool eventually(const std::function<bool()>& done, int timeoutMs = 30000) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!deadline.hasExpired()) {
-        if (done()) {
-            return true;
-        }
-        QThread::msleep(200);
-    }
-    return done();
-}
+using nlohmann::json;
 
 class TwoDevices : public ::testing::Test {
 protected:
@@ -78,7 +68,7 @@ TEST_F(TwoDevices, BothRegisterAnnounceThemselvesAndComeBackAfterADrop) {
         << first.output().toStdString();
     ASSERT_TRUE(second.waitForOutput("route replace all with /home"))
         << second.output().toStdString();
-    ASSERT_TRUE(eventually([&] { return boundIds().size() == 2; }))
+    ASSERT_TRUE(e2e::eventually([&] { return boundIds().size() == 2; }, kStartTimeoutMs))
         << connections().dump() << "\n"
         << first.output().toStdString() << "\n"
         << second.output().toStdString();
@@ -92,11 +82,14 @@ TEST_F(TwoDevices, BothRegisterAnnounceThemselvesAndComeBackAfterADrop) {
 
     // The server drops everybody: each device reconnects with exactly one new connection.
     ASSERT_TRUE(server.hook("POST", "/__test/signal/drop"));
-    ASSERT_TRUE(eventually([&] {
-        const std::multiset<std::string> senders = announcements();
-        return boundIds() == ids && senders.count(*ids.begin()) == 2 &&
-               senders.count(*ids.rbegin()) == 2;
-    })) << connections().dump();
+    ASSERT_TRUE(e2e::eventually(
+        [&] {
+            const std::multiset<std::string> senders = announcements();
+            return boundIds() == ids && senders.count(*ids.begin()) == 2 &&
+                   senders.count(*ids.rbegin()) == 2;
+        },
+        kStartTimeoutMs))
+        << connections().dump();
     EXPECT_EQ(connections()["open"], 2);
     EXPECT_EQ(boundIds(), ids);
 }
