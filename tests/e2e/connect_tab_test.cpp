@@ -2,7 +2,6 @@
 // connection password on the connect tab and connects; a wrong password is refused.
 #include <gtest/gtest.h>
 
-
 #include "tests/e2e/support/app_instance.h"
 #include "tests/e2e/support/dev_server_process.h"
 #include "tests/e2e/support/eventually.h"
@@ -75,6 +74,18 @@ protected:
             << controller.output().toStdString();
     }
 
+    void expectSessionEndsOnTheOtherSideWhenKilled(e2e::AppInstance& dying,
+                                                   e2e::AppInstance& survivor) {
+        connectWith(hostId, hostPwd);
+        ASSERT_TRUE(survivor.waitForOutput("========== connected ===========", 30000))
+            << survivor.output().toStdString();
+        const QString hangup = QStringLiteral("] [debug] hangup");
+        const int before = int(survivor.output().count(hangup));
+        dying.kill();
+        ASSERT_TRUE(survivor.waitForOutput(hangup, 15000, before + 1))
+            << survivor.output().toStdString();
+    }
+
     std::vector<json> relayed(const std::string& type) {
         std::vector<json> frames;
         const json all = server.hook("GET", "/__test/signal/messages").value_or(json::array());
@@ -107,6 +118,15 @@ TEST_F(ConnectTab, RightPasswordConnectsBothSides) {
     const std::vector<json> auths = relayed("auth");
     ASSERT_EQ(auths.size(), 1u);
     EXPECT_EQ(auths.front()["data"]["to"], hostId);
+}
+
+// A side whose program dies ends the session on the other side within 15 seconds.
+TEST_F(ConnectTab, KillingTheHostEndsTheSessionOnTheController) {
+    expectSessionEndsOnTheOtherSideWhenKilled(host, controller);
+}
+
+TEST_F(ConnectTab, KillingTheControllerEndsTheSessionOnTheHost) {
+    expectSessionEndsOnTheOtherSideWhenKilled(controller, host);
 }
 
 TEST_F(ConnectTab, WrongPasswordIsRefused) {

@@ -86,6 +86,15 @@ void AppInstance::stop() {
     collect();
 }
 
+void AppInstance::kill() {
+    if (process_.state() == QProcess::NotRunning) {
+        return;
+    }
+    process_.kill();
+    process_.waitForFinished(5000);
+    collect();
+}
+
 QString AppInstance::preferencesPath() const {
     return home_.path() +
            QStringLiteral(

@@ -24,6 +24,8 @@ public:
     // Waits for the process to end; its exit code, or nothing when it is still running.
     std::optional<int> waitForExit(int timeoutMs = 10000);
     void stop();
+    // Ends the process at once (SIGKILL), as a crash or a power cut would.
+    void kill();
 
     QString output() const;
     QString homePath() const { return home_.path(); }
