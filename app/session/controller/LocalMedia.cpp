@@ -130,4 +130,66 @@ QCoro::Task<> SessionController::addOrReplaceTrack(LocalTrack track) {
     refresh();
 }
 
+QCoro::Task<> SessionController::startAudio() {
+    AppLog::logger().debug("start audio");
+    QPointer<SessionController> self(this);
+    co_await releaseStream(microphoneStream_);
+    if (!self) {
+        co_return;
+    }
+    LocalStreamResult opened = co_await media_.getUserMedia(true, false);
+    if (!self) {
+        co_return;
+    }
+    if (!opened.stream) {
+        AppLog::logger().error("microphone: {}", opened.error.toStdString());
+        co_return;
+    }
+    microphoneStream_ = std::move(opened.stream);
+    for (const LocalTrack& track : microphoneStream_->tracksOfKind(QStringLiteral("audio"))) {
+        co_await addOrReplaceTrack(track);
+        if (!self) {
+            co_return;
+        }
+    }
+    co_await sendOffer(currentSession_);
+    if (!self) {
+        co_return;
+    }
+    microphoneOn_ = true;
+    refresh();
+}
+
+QCoro::Task<> SessionController::stopAudio() {
+    AppLog::logger().debug("stop audio");
+    QPointer<SessionController> self(this);
+    if (std::shared_ptr<PeerConnection> pc = peerConnection_; pc && !audioSenderTrack_.isEmpty()) {
+        const MediaReply detached =
+            co_await pc->setSenderTrack(QStringLiteral("audio"), std::nullopt);
+        if (!self) {
+            co_return;
+        }
+        if (!detached) {
+            AppLog::logger().debug("{}", detached.error.toStdString());
+        }
+    }
+    co_await releaseStream(microphoneStream_);
+    if (!self) {
+        co_return;
+    }
+    microphoneOn_ = false;
+    audioSenderTrack_.clear();
+    refresh();
+}
+
+void SessionController::toggleMicrophone() {
+    if (microphoneOn_) {
+        stopAudio();
+    } else {
+        startAudio();
+    }
+    microphoneOn_ = !microphoneOn_;
+    refresh();
+}
+
 }  // namespace app

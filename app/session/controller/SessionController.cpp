@@ -354,6 +354,11 @@ QCoro::Task<> SessionController::hangup(QString skipBye) {
     }
     videoSenderTrack_.clear();
     audioSenderTrack_.clear();
+    // The microphone belongs to the session: it stops with it (the screen stays for the service).
+    co_await releaseStream(microphoneStream_);
+    if (!self) {
+        co_return;
+    }
     mediaStarted_ = false;
     microphoneOn_ = false;
     progress_ = 0.0;

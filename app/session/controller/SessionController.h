@@ -175,6 +175,14 @@ public:
     QCoro::Task<> startMediaAndOffer(QString kind);
     // The video sender sends the stream's video (the screen's or the camera's).
     QCoro::Task<> addOrReplaceVideoTracks(QString kind);
+    // The microphone on the audio sender, and a new offer; the microphone stream is kept so
+    // that stopAudio and hang-up can stop it.
+    QCoro::Task<> startAudio();
+    // Detaches the audio sender and stops the microphone.
+    QCoro::Task<> stopAudio();
+    // The menu's microphone entry: on when off, off when on.
+    Q_INVOKABLE void toggleMicrophone();
+    const std::optional<LocalStream>& microphoneStream() const { return microphoneStream_; }
     const std::optional<LocalStream>& screenStream() const { return screenStream_; }
     const std::optional<LocalStream>& cameraStream() const { return cameraStream_; }
     // The tracks the two senders send ("" for none).
@@ -341,6 +349,7 @@ private:
     QString remoteVideoTrackId_;
     std::optional<LocalStream> screenStream_;
     std::optional<LocalStream> cameraStream_;
+    std::optional<LocalStream> microphoneStream_;
     QString videoSenderTrack_;
     QString audioSenderTrack_;
     std::unique_ptr<SignallingSocket> signallingSocket_;

@@ -638,3 +638,32 @@ TEST_F(SessionSetupTest, NoCameraMeansNoCameraStreamButStillAnOffer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SessionSetupTest, TheMicrophoneTakesTheAudioSenderAndReallyStops) {
+    connectFully();
+    tmtest::await(caller->startAudio());
+    ASSERT_TRUE(caller->microphoneStream().has_value());
+    const QString micTrack = caller->microphoneStream()->tracks.front().trackId;
+    EXPECT_TRUE(caller->microphoneOn());
+    EXPECT_EQ(media.peer(callerPc())->senders.value("audio"), micTrack);
+    // The microphone is offered to the peer.
+    ASSERT_TRUE(waitUntil([&] { return sentBy(kCallerId, "offer").size() == 1; }));
+
+    tmtest::await(caller->stopAudio());
+    EXPECT_FALSE(caller->microphoneOn());
+    EXPECT_EQ(media.peer(callerPc())->senders.value("audio"), "");
+    EXPECT_FALSE(caller->microphoneStream().has_value());
+    EXPECT_TRUE(media.streams().back().stopped);
+
+    // Started again, it is stopped by the hang-up too.
+    tmtest::await(caller->startAudio());
+    ASSERT_TRUE(caller->microphoneStream().has_value());
+    tmtest::await(caller->hangup(QStringLiteral("yes")));
+    EXPECT_FALSE(caller->microphoneStream().has_value());
+    EXPECT_TRUE(media.streams().back().stopped);
+    EXPECT_FALSE(caller->microphoneOn());
+}
+
+}  // namespace
