@@ -289,7 +289,6 @@ private:
     QCoro::Task<std::optional<Json>> makeLocalDescription(std::shared_ptr<PeerConnection> pc,
                                                           bool offer, Json constraints);
     QCoro::Task<bool> sendAuthFail(QString to, QString desc);
-    void startSetupTimer();
     void onSetupTimeout();
 
     void onIceCandidate(const std::weak_ptr<PeerSession>& session, const Json& candidate);

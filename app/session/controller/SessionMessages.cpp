@@ -110,7 +110,7 @@ QCoro::Task<> SessionController::connectToDevice(QString peerId, QString typedPw
     auth["from"] = selfId_.toStdString();
     auth["cryptConnPwd"] = proof.toStdString();
     auth["session_id"] = sessionId.toStdString();
-    startSetupTimer();
+    setupTimer_.start();
     co_await sendSignedSignal(QStringLiteral("auth"), std::move(auth));
     AppLog::logger().info("connectPeer");
 }
@@ -237,7 +237,7 @@ QCoro::Task<> SessionController::handleAuth(Json data) {
         refresh();
         co_return;
     }
-    startSetupTimer();
+    setupTimer_.start();
     co_await sendOffer(currentSession_);
     if (!self) {
         co_return;
@@ -379,10 +379,6 @@ QCoro::Task<bool> SessionController::sendBye(QString sessionId) {
     data["session_id"] = sessionId.toStdString();
     data["from"] = selfId_.toStdString();
     co_return co_await sendSignedSignal(QStringLiteral("bye"), std::move(data));
-}
-
-void SessionController::startSetupTimer() {
-    setupTimer_.start();
 }
 
 void SessionController::onSetupTimeout() {

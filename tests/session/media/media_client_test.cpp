@@ -70,8 +70,31 @@ struct ChannelLog {
     }
 };
 
+// A connection with a channel the peer opened ("remote-1", "chat") and one this side opened
+// ("control"), each with a log of its callbacks.
+struct ChannelScene {
+    std::shared_ptr<PeerConnection> connection;
+    ConnectionLog log;
+    std::shared_ptr<DataChannel> remote;
+    std::shared_ptr<DataChannel> local;
+    ChannelLog remoteLog;
+    ChannelLog localLog;
+};
+
 class MediaClientTest : public testing::Test {
 protected:
+    void openChannels(ChannelScene& scene) {
+        scene.connection = connect();
+        ASSERT_TRUE(scene.connection);
+        scene.log.attach(*scene.connection);
+        scene.remote = remoteChannel(scene.connection->id(), scene.log, QStringLiteral("remote-1"),
+                                     QStringLiteral("chat"));
+        scene.local = openChannel(*scene.connection, QStringLiteral("control"));
+        ASSERT_TRUE(scene.remote && scene.local);
+        scene.remoteLog.attach(*scene.remote);
+        scene.localLog.attach(*scene.local);
+    }
+
     std::shared_ptr<PeerConnection> connect(const Json& configuration = Json::object(),
                                             const Json& constraints = Json::object()) {
         app::PeerConnectionResult result =
@@ -322,18 +345,15 @@ TEST_F(MediaClientTest, DataChannelEventMakesTheChannelOnce) {
 }
 
 TEST_F(MediaClientTest, ChannelEventsReachTheChannelTheyName) {
-    const auto connection = connect();
-    ASSERT_TRUE(connection);
-    ConnectionLog log;
-    log.attach(*connection);
-    const auto remote =
-        remoteChannel(connection->id(), log, QStringLiteral("remote-1"), QStringLiteral("chat"));
-    const auto local = openChannel(*connection, QStringLiteral("control"));
-    ASSERT_TRUE(remote && local);
-    ChannelLog remoteLog;
-    ChannelLog localLog;
-    remoteLog.attach(*remote);
-    localLog.attach(*local);
+    ChannelScene scene;
+    openChannels(scene);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto& connection = scene.connection;
+    const auto& remote = scene.remote;
+    const auto& local = scene.local;
+    ConnectionLog& log = scene.log;
+    ChannelLog& remoteLog = scene.remoteLog;
+    ChannelLog& localLog = scene.localLog;
 
     const QByteArray bytes("\x00\x01\xfe\xff", 4);
     emitChannelEvent(connection->id(), event::dataChannelState, remote->id(),
@@ -431,18 +451,15 @@ TEST_F(MediaClientTest, CallbackMayLetItsConnectionGo) {
 }
 
 TEST_F(MediaClientTest, SilenceStopsEveryCallback) {
-    const auto connection = connect();
-    ASSERT_TRUE(connection);
-    ConnectionLog log;
-    log.attach(*connection);
-    const auto remote =
-        remoteChannel(connection->id(), log, QStringLiteral("remote-1"), QStringLiteral("chat"));
-    const auto local = openChannel(*connection, QStringLiteral("control"));
-    ASSERT_TRUE(remote && local);
-    ChannelLog remoteLog;
-    ChannelLog localLog;
-    remoteLog.attach(*remote);
-    localLog.attach(*local);
+    ChannelScene scene;
+    openChannels(scene);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto& connection = scene.connection;
+    const auto& remote = scene.remote;
+    const auto& local = scene.local;
+    ConnectionLog& log = scene.log;
+    ChannelLog& remoteLog = scene.remoteLog;
+    ChannelLog& localLog = scene.localLog;
 
     // One of every event; the second dataChannel event announces a channel not seen yet.
     auto emitEveryEvent = [&](const QString& newChannelId) {

@@ -34,7 +34,6 @@ QString platformIconName(const std::optional<std::string>& platform) {
 
 DeviceRow deviceRowFor(const MyDeviceEntry& entry, const QString& thisConnId) {
     DeviceRow row;
-    row.entryId = entry.id;
     row.connId = text(entry.connId);
     row.cryptConnPwd = text(entry.cryptConnPwd);
     row.online = entry.device && entry.device->status == 1;

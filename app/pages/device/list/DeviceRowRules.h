@@ -13,7 +13,6 @@
 namespace app {
 
 struct DeviceRow {
-    std::optional<std::int64_t> entryId;  // the account entry's server ID
     QString connId;
     QString cryptConnPwd;
     bool online = false;      // the entry's device has "status" 1

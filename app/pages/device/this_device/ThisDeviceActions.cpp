@@ -55,10 +55,7 @@ ThisDeviceActions::ThisDeviceActions(AppController& appController, SessionContro
       deviceConfig_(deviceConfig),
       writeClipboard_(writeClipboard ? std::move(writeClipboard)
                                      : ClipboardWriter(writeSystemClipboard)),
-      drawRandom_(drawRandom ? std::move(drawRandom) : RandomSource(drawSecurely)) {
-    QObject::connect(&session, &SessionController::signalingStateChanged, this,
-                     &ThisDeviceActions::signallingOpenChanged);
-}
+      drawRandom_(drawRandom ? std::move(drawRandom) : RandomSource(drawSecurely)) {}
 
 int ThisDeviceActions::randomConnPwd() const {
     // A source that breaks its range still yields a password of three digits.
@@ -176,11 +173,6 @@ void ThisDeviceActions::stopService() {
 
 QString ThisDeviceActions::groupDigits(const QString& deviceId) const {
     return app::groupDigits(deviceId);
-}
-
-bool ThisDeviceActions::signallingOpen() const {
-    return session_ &&
-           session_->signalingState() == SessionController::SignalingState::ConnectionOpen;
 }
 
 std::unique_ptr<ThisDeviceActions> makeThisDeviceActions(AppServices& services) {

@@ -32,8 +32,6 @@ class ThisDeviceActions : public Controller {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the /home route")
-    // The signalling connection is open (the status icon of "服务状态").
-    Q_PROPERTY(bool signallingOpen READ signallingOpen NOTIFY signallingOpenChanged)
 public:
     using ClipboardWriter = std::function<void(const QString&)>;
     // Yields a whole number from 0 to kConnPwdCount - 1, every value equally likely.
@@ -70,11 +68,6 @@ public:
 
     // The device ID as the page shows it: digits in groups of three.
     Q_INVOKABLE QString groupDigits(const QString& deviceId) const;
-
-    bool signallingOpen() const;
-
-signals:
-    void signallingOpenChanged();
 
 private:
     struct NewConnPwd {
