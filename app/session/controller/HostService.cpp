@@ -35,12 +35,18 @@ QCoro::Task<> SessionController::startService() {
         }
         if (!captured) {
             AppLog::logger().error("host service not started: the screen cannot be captured");
-            refresh();
+            settleServiceStart();
             co_return;
         }
     }
     serviceIsOpen_ = true;
+    settleServiceStart();
+}
+
+void SessionController::settleServiceStart() {
+    ++serviceStartsSettled_;
     refresh();
+    emit serviceStartSettled();
 }
 
 QCoro::Task<> SessionController::stopHostService() {
@@ -89,7 +95,7 @@ void SessionController::confirmHostServiceWarning() {
 
 void SessionController::cancelHostServiceWarning() {
     warningShown_ = false;
-    refresh();
+    settleServiceStart();
 }
 
 void SessionController::toggleWarningDontShowAgain() {

@@ -79,6 +79,10 @@ QCoro::Task<> SessionController::startMediaAndOffer(QString kind) {
     if (!self) {
         co_return;
     }
+    // The peer needs the screen's size to place its pointer; without it the share stops here.
+    if (kind == QLatin1String("screen") && !sendScreenSize()) {
+        co_return;
+    }
     AppLog::logger().debug("_addOrReplaceVideoTracksByType");
     // The media plug-in takes the sender change before the offer, in the order of the calls.
     addOrReplaceVideoTracks(kind);

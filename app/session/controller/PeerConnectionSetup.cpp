@@ -80,11 +80,7 @@ QCoro::Task<std::shared_ptr<PeerSession>> SessionController::openPeerConnection(
     channel->onStateChange = [this, weakPc](DataChannelState state) {
         onControlChannelState(weakPc.lock(), state);
     };
-    channel->onText = [this](const QString& text) {
-        if (controlMessageHandler) {
-            controlMessageHandler(text);
-        }
-    };
+    channel->onText = [this](const QString& text) { handleControlMessage(text); };
     pc->onDataChannel = [this](std::shared_ptr<DataChannel> remote) {
         onDataChannel(std::move(remote));
     };
@@ -243,6 +239,10 @@ void SessionController::endLostSession() {
 void SessionController::onControlChannelState(const std::shared_ptr<PeerConnection>& pc,
                                               DataChannelState state) {
     // Commands travel only on the control channel: without it the session cannot go on.
+    if (state == DataChannelState::Open && pc && pc == peerConnection_) {
+        onControlChannelOpen();
+        return;
+    }
     if (state == DataChannelState::Closed && pc && pc == peerConnection_) {
         AppLog::logger().debug("control channel closed");
         endLostSession();
@@ -265,7 +265,20 @@ void SessionController::onDataChannel(std::shared_ptr<DataChannel> channel) {
         return;  // file channels are taken by the file transfer
     }
     // Commands this side sends travel on the channel the peer made from now on.
+    std::weak_ptr<DataChannel> weak = channel;
+    channel->onStateChange = [this, weak](DataChannelState state) {
+        const std::shared_ptr<DataChannel> peerChannel = weak.lock();
+        if (state == DataChannelState::Open && peerChannel && peerChannel == controlChannel_) {
+            sendSystemChatLine(QStringLiteral("连接成功"));
+        }
+    };
+    channel->onText = [this](const QString& text) { handlePeerChannelMessage(text); };
     controlChannel_ = std::move(channel);
+}
+
+void SessionController::onControlChannelOpen() {
+    sendSystemChatLine(QStringLiteral("连接成功"));
+    sendLocalDeviceInfo();
 }
 
 }  // namespace app

@@ -89,7 +89,12 @@ SessionController::SessionController(Dependencies dependencies, Clock nowMs, Ses
       timing_(timing),
       media_(dependencies.messenger),
       attemptLog_([this] { return nowMs_() * 1000; }),
-      iceConfig_(noIceServers()) {
+      iceConfig_(noIceServers()),
+      hostInput_(std::move(dependencies.hostInput)),
+      processRunner_(dependencies.processRunner ? std::move(dependencies.processRunner)
+                                                : std::make_shared<SystemProcessRunner>()) {
+    platform_ = deviceInfo_().platform;
+    loadInputLibrary();
     lastMessageAt_ = nowMs_();
     watchdog_.setInterval(timing_.watchdogIntervalMs);
     QObject::connect(&watchdog_, &QTimer::timeout, this, [this] { connectSignalling(); });

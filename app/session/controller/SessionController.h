@@ -21,8 +21,13 @@
 #include "app/core/routing/Controller.h"
 #include "app/pages/device/registration/DeviceInfo.h"
 #include "app/session/auth/ConnectAttemptLog.h"
+#include "app/session/chat/ChatMessage.h"
+#include "app/session/commands/ChannelCommand.h"
+#include "app/session/commands/CommandRoutes.h"
 #include "app/session/controller/SessionViewFlags.h"
 #include "app/session/controller/SignallingEndpoints.h"
+#include "app/session/host/HostInput.h"
+#include "app/session/host/SystemCommands.h"
 #include "app/session/media/MediaClient.h"
 #include "app/session/setup/PeerSession.h"
 #include "app/session/signalling/SignallingSocket.h"
@@ -67,6 +72,9 @@ class SessionController : public Controller {
     Q_PROPERTY(double fittedVideoWidth READ fittedVideoWidth NOTIFY refreshed)
     Q_PROPERTY(double fittedVideoHeight READ fittedVideoHeight NOTIFY refreshed)
     Q_PROPERTY(QString remoteVideoTrackId READ remoteVideoTrackId NOTIFY refreshed)
+    Q_PROPERTY(bool observerMode READ observerMode NOTIFY refreshed)
+    Q_PROPERTY(bool permissionsVisible READ permissionsVisible NOTIFY refreshed)
+    Q_PROPERTY(double videoScale READ videoScale NOTIFY refreshed)
 public:
     enum class SignalingState { ConnectionOpen, ConnectionClosed };
     Q_ENUM(SignalingState)
@@ -100,6 +108,11 @@ public:
         std::function<DeviceInfo()> deviceInfo;
         // The picture of the host-service warning, on the account server.
         QUrl serviceWarningImage;
+        // The host's input injection (the native input library beside the program when empty;
+        // without it the app runs with input injection off).
+        std::shared_ptr<HostInput> hostInput;
+        // Starts the power, restart and lock programs (real programs when empty).
+        std::shared_ptr<ProcessRunner> processRunner;
     };
 
     // nowMs: milliseconds since the epoch (the system clock when empty); tests pass their own
@@ -220,6 +233,71 @@ public:
     // The host's "结束远程": ends the session with "bye" and switches the service off.
     Q_INVOKABLE void endRemoteControl();
 
+    // ---- control commands (the command protocol on the control channel) ----
+
+    // Sends one command on the control channel; nothing is sent (and nothing kept) without one.
+    void sendChannelCommand(const QString& type, const QString& cmd, const Json& data);
+    // Text messages of the channel this side created (the peer sends its commands there).
+    void handleControlMessage(const QString& message);
+    // Text messages of the channel the peer created: only its device information counts.
+    void handlePeerChannelMessage(const QString& message);
+    // Carries out one command; the role rule, the permission gate and the input gate apply.
+    QCoro::Task<> dispatchCommand(RoutedCommand command);
+    void applyRemoteDeviceInfo(const Json& data);
+    // The permission gate: true when the flag is on; otherwise the peer gets a chat line, this
+    // device's user is asked (one prompt at a time) and the answer is false at once.
+    bool requirePermission(const QString& flag);
+    bool hasDevicePermission(const QString& flag) const;
+    Q_INVOKABLE void requestPermissionCheck(const QString& flag);
+    // The answer of the "对方申请权限" prompt: true opens the permission panel.
+    Q_INVOKABLE void answerPermissionPrompt(bool openPanel);
+    bool permissionPromptOpen() const { return permissionPromptOpen_; }
+    // Closes the page's overlays and the video before a menu action.
+    Q_INVOKABLE void hideOverlays();
+    QCoro::Task<> stopScreenShare();
+    // Stops sending the camera and releases it.
+    QCoro::Task<> stopCamera();
+    QCoro::Task<> switchCamera();
+    QCoro::Task<> applyVideoSize(QString size);
+    QCoro::Task<> applyVideoFps(QString fps);
+    void applyRemoteScreenSize(const Json& data);
+    // The page's size in logical pixels, for fitting the remote video.
+    Q_INVOKABLE void setLocalViewSize(double width, double height);
+    // Fits the peer's screen into the local view: full height in a landscape view, full width
+    // otherwise; sets the scale pointer positions are divided by.
+    void fitRemoteVideo();
+    // Observer (watch only) or control mode; leaving observer mode asks the host for input.
+    Q_INVOKABLE void toggleObserverMode();
+    // Starts the host service when the rule says so and waits for it; yields whether it is on.
+    QCoro::Task<bool> startHostServiceAndWait(ServiceStart mode);
+
+    // ---- chat ----
+
+    void receiveChatMessage(const Json& data);
+    // A line of the system's own, sent to the peer only.
+    void sendSystemChatLine(const QString& text);
+    const QList<ChatMessage>& chatMessages() const { return chatMessages_; }
+
+    // ---- the host's input, system commands and clipboard ----
+
+    // Loads the native input library beside the program unless one was given.
+    void loadInputLibrary();
+    bool inputInjectionAvailable() const { return hostInput_ != nullptr; }
+    void executeMouseInput(const Json& data);
+    // keyText: an older peer's key message, handed on as it came.
+    void executeKeyInput(const Json& data, const std::optional<QString>& keyText);
+    // Tells the peer this screen's size; false when the library cannot say.
+    bool sendScreenSize();
+    QCoro::Task<> powerOffMachine();
+    QCoro::Task<> rebootMachine();
+    QCoro::Task<> lockWorkstation();
+    // The confirmation of 关机 / 重启 on the controlling side: "powerDown" or "reboot".
+    Q_INVOKABLE void confirmPowerAction(const QString& action);
+    // The app came back to the foreground (or went away): a side that shares its media sends
+    // its clipboard text when it changed.
+    Q_INVOKABLE void syncClipboardOnResume(bool resumed);
+    void applyRemoteClipboard(const QString& text);
+
     // ---- the platform's native calls ----
 
     // The answer of the native channel; a platform error is logged and answers an empty value,
@@ -255,11 +333,15 @@ public:
     const ConnectAttemptLog& attemptLog() const { return attemptLog_; }
     const SessionViewFlags& view() const { return view_; }
     const SessionVideoSettings& video() const { return video_; }
+    const DeviceRecord& peerDeviceInfo() const { return peerDeviceInfo_; }
+    bool observerMode() const { return view_.observerMode; }
+    bool permissionsVisible() const { return view_.permissionsVisible; }
+    double videoScale() const { return video_.videoScale; }
 
     // Receives every readable signalling message after the controller has acted on it.
     std::function<void(const ReceivedMessage&)> messageObserver;
-    // Text messages of the control channel (the command protocol's dispatcher).
-    std::function<void(const QString&)> controlMessageHandler;
+    // The file commands, carried out by the file transfer.
+    std::function<void(const RoutedCommand&)> fileCommandHandler;
 
     // The peer-connection constraints and offer/answer constraints every session uses.
     static Json pcConstraints();
@@ -270,6 +352,14 @@ signals:
     void signalingStateChanged();
     // The host-service warning dialog is to be shown (see the confirm/cancel answers).
     void hostServiceWarningRequested();
+    // A start of the host service has ended, on or not (or its warning was cancelled).
+    void serviceStartSettled();
+    // The peer asked for a permission that is off: ask this device's user ("对方申请权限").
+    void permissionPromptRequested(const QString& flag);
+    // The peer's device was bound to the signed-in account: the device list is out of date.
+    void peerBoundToAccount();
+    // A second after the peer's device information: the menu may add the peer's system entries.
+    void remoteOsMenuDue();
 
 private:
     void setSignalingState(SignalingState state);
@@ -279,7 +369,10 @@ private:
 
     void notify(const QString& title, const QString& text);
     void setProgress(double progress);
-    DeviceRecord makeOwnDeviceInfo();
+    // This device's record for the peer or the account; withPasswordHash adds a fresh bcrypt
+    // hash of the connection password.
+    DeviceRecord makeOwnDeviceInfo(bool withPasswordHash);
+    QCoro::Task<> bindPeerToAccount(DeviceRecord peer);
     bool isCurrentSessionMessage(const Json& data) const;
     QCoro::Task<> addQueuedCandidates(std::shared_ptr<PeerSession> session);
     // Gives the current session's connection the peer's description from an "offer" or
@@ -304,6 +397,17 @@ private:
                                         QString error);
 
     QCoro::Task<> startService();
+    // A service start has ended (on or not): waiting requests go on.
+    void settleServiceStart();
+    void onControlChannelOpen();
+    QCoro::Task<> sendLocalDeviceInfo();
+    // Runs a power or lock action's program, when this platform has one.
+    QCoro::Task<> runSystemAction(SystemAction action);
+    // Restarts the screen capture with the current size and frame rate and offers it again.
+    QCoro::Task<> restartScreenShare();
+    QCoro::Task<> startRequestedMedia(RoutedCommand command, QString kind);
+    // The video sender stops when it sends this stream's video.
+    QCoro::Task<> detachVideoSenderFrom(const std::optional<LocalStream>& stream);
     QCoro::Task<> addOrReplaceTrack(LocalTrack track);
     // Stops a capture stream and forgets it.
     QCoro::Task<> releaseStream(std::optional<LocalStream>& stream);
@@ -362,6 +466,14 @@ private:
     // Counts hang-ups, so that a set-up can tell it was hung up while it waited.
     quint64 hangups_ = 0;
     Json iceConfig_;
+    // "linux", "windows", "android", ...: chooses the input path and the system commands.
+    std::string platform_;
+    std::shared_ptr<HostInput> hostInput_;
+    std::shared_ptr<ProcessRunner> processRunner_;
+    QList<ChatMessage> chatMessages_;
+    bool permissionPromptOpen_ = false;
+    quint64 serviceStartsSettled_ = 0;
+    std::optional<QString> lastSentClipboard_;
 };
 
 // "SignalingState.ConnectionOpen" / "SignalingState.ConnectionClosed".

@@ -115,22 +115,26 @@ QCoro::Task<> SessionController::connectToDevice(QString peerId, QString typedPw
     AppLog::logger().info("connectPeer");
 }
 
-DeviceRecord SessionController::makeOwnDeviceInfo() {
+DeviceRecord SessionController::makeOwnDeviceInfo(bool withPasswordHash) {
     const DeviceInfo info = deviceInfo_();
     DeviceRecord record;
     record.uuid = appController_.thisDevice().uuid;
     record.connId = selfId_.toStdString();
-    if (const std::optional<QString> hash = bcryptHash(connPwd_)) {
-        record.cryptConnPwd = hash->toStdString();
+    if (withPasswordHash) {
+        if (const std::optional<QString> hash = bcryptHash(connPwd_)) {
+            record.cryptConnPwd = hash->toStdString();
+        }
     }
     record.name = info.name;
     record.hostName = info.hostName;
+    record.home = info.homeFolder;
     record.platform = info.platform;
     return record;
 }
 
 QCoro::Task<bool> SessionController::createSession(QString sessionId) {
-    ownDeviceInfo_ = makeOwnDeviceInfo();
+    // Bound to this device's own account: the hash lets the user come back to it later.
+    ownDeviceInfo_ = makeOwnDeviceInfo(true);
     if (callRole_ == CallRole::Calling) {
         // Binds the device to the account; the answer is not used.
         api::createMyDevice(api_, ownDeviceInfo_, QStringLiteral("calling"));

@@ -1,4 +1,6 @@
 list(APPEND TM_APP_SOURCES
+    session/controller/ControlCommands.cpp
+    session/controller/HostCommands.cpp
     session/controller/HostService.cpp
     session/controller/LocalMedia.cpp
     session/controller/PeerConnectionSetup.cpp

@@ -22,6 +22,7 @@
 //                         camera and/or microphone ("no camera" / "no microphone" when missing);
 //                         testSource: generated picture and tone instead of the devices
 //   stopStream            {streamId}                             the captures stop and are released
+//   switchCamera          {trackId}    the camera track takes its picture from the next camera
 //   setSenderTrack        {peerConnectionId, kind: "audio"|"video", trackId (null: detach)}
 //                         the one sender of that kind sends the track (no renegotiation)
 // A method that fails answers an error whose message says why.
@@ -59,6 +60,7 @@ inline const QString getDisplayMedia = QStringLiteral("getDisplayMedia");
 inline const QString getUserMedia = QStringLiteral("getUserMedia");
 inline const QString stopStream = QStringLiteral("stopStream");
 inline const QString setSenderTrack = QStringLiteral("setSenderTrack");
+inline const QString switchCamera = QStringLiteral("switchCamera");
 }  // namespace method
 
 namespace event {

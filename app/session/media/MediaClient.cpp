@@ -81,9 +81,19 @@ QCoro::Task<LocalStreamResult> MediaClient::openStream(QString method, QVariantM
 QCoro::Task<MediaReply> MediaClient::stopStream(QString streamId) {
     QVariantMap arguments;
     arguments.insert(QStringLiteral("streamId"), streamId);
+    co_return co_await call(media::method::stopStream, arguments);
+}
+
+QCoro::Task<MediaReply> MediaClient::switchCamera(QString trackId) {
+    QVariantMap arguments;
+    arguments.insert(QStringLiteral("trackId"), trackId);
+    co_return co_await call(media::method::switchCamera, arguments);
+}
+
+QCoro::Task<MediaReply> MediaClient::call(QString method, QVariantMap arguments) {
     telmora::Messenger* messenger = messenger_;
     const telmora::MethodResult result =
-        co_await callChannel(messenger, media::kChannel, media::method::stopStream, arguments);
+        co_await callChannel(messenger, media::kChannel, method, arguments);
     co_return MediaReply::from(result);
 }
 

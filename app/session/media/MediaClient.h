@@ -39,10 +39,14 @@ public:
     // The camera and/or the microphone.
     QCoro::Task<LocalStreamResult> getUserMedia(bool audio, bool video);
     QCoro::Task<MediaReply> stopStream(QString streamId);
+    // The camera track's source moves to the device's next camera (front and back).
+    QCoro::Task<MediaReply> switchCamera(QString trackId);
 
     telmora::Messenger* messenger() const { return messenger_; }
 
 private:
+    // A method of the plug-in whose answer is only success or failure.
+    QCoro::Task<MediaReply> call(QString method, QVariantMap arguments);
     QCoro::Task<LocalStreamResult> openStream(QString method, QVariantMap arguments);
     void onEvent(const QString& channel, const QString& event, const QVariant& payload);
 

@@ -1,5 +1,6 @@
 list(APPEND TM_APP_SOURCES
-    session/panel/ControlPanelRoute.cpp session/panel/ControlPanelRoute.h)
+    session/panel/ControlPanelRoute.cpp session/panel/ControlPanelRoute.h
+    session/panel/VideoFit.cpp session/panel/VideoFit.h)
 list(APPEND TM_APP_QML
     session/panel/ControlPanelPage.qml
     session/panel/SessionStatusPanel.qml)

@@ -25,6 +25,7 @@ namespace tmtest {
 class SessionFixture : public ApiTestServer {
 protected:
     static constexpr int kNoAutomaticTicks = 24 * 3600 * 1000;
+    static constexpr app::SessionTiming kManualTiming{kNoAutomaticTicks, kNoAutomaticTicks, 0};
 
     void SetUp() override {
         ApiTestServer::SetUp();
@@ -50,8 +51,8 @@ protected:
     // their own.
     std::unique_ptr<app::SessionController> makeController(
         app::AppController& device, std::optional<quint16> port = {},
-        app::AppCrypto* signer = nullptr,
-        app::SessionTiming timing = {kNoAutomaticTicks, kNoAutomaticTicks, 0}) {
+        app::AppCrypto* signer = nullptr, app::SessionTiming timing = kManualTiming,
+        const std::function<void(app::SessionController::Dependencies&)>& adjust = {}) {
         app::AppSettings settings;
         settings.signalHost = QStringLiteral("127.0.0.1");
         settings.signalPort = port.value_or(server->signalPort());
@@ -64,6 +65,9 @@ protected:
             &notifier,
             app::SignallingEndpoints::fromSettings(settings),
             [] { return testDeviceInfo(); }};
+        if (adjust) {
+            adjust(dependencies);
+        }
         return std::make_unique<app::SessionController>(
             std::move(dependencies), [this] { return now; }, timing);
     }

@@ -1,0 +1,1 @@
+list(APPEND TM_APP_SOURCES session/chat/ChatMessage.cpp session/chat/ChatMessage.h)

@@ -1,0 +1,261 @@
+#include "app/session/commands/CommandRoutes.h"
+
+#include <QStringList>
+#include <array>
+
+namespace app {
+
+namespace {
+
+const QStringList kFileCommands = {QStringLiteral("requestRemoteDir"),
+                                   QStringLiteral("responseRemoteDir"),
+                                   QStringLiteral("removeFile"),
+                                   QStringLiteral("removeAllEmptyDirs"),
+                                   QStringLiteral("fileExploreOperateSuccessfully"),
+                                   QStringLiteral("requestSendFiles"),
+                                   QStringLiteral("sendFileProgress"),
+                                   QStringLiteral("sendFileDone")};
+
+// The file commands that ask something of this device; the others are answers.
+const QStringList kFileRequests = {QStringLiteral("requestRemoteDir"), QStringLiteral("removeFile"),
+                                   QStringLiteral("removeAllEmptyDirs"),
+                                   QStringLiteral("requestSendFiles")};
+
+struct Version2Entry {
+    const char* cmd;
+    CommandKind kind;
+    const char* debugLine;
+    ServiceStartRule serviceStart = ServiceStartRule::None;
+};
+
+constexpr std::array kVersion2Table{
+    Version2Entry{"startScreen", CommandKind::StartScreen, "get requestScreen",
+                  ServiceStartRule::WhenOff},
+    Version2Entry{"stopScreen", CommandKind::StopScreen, "get _requestStopScreen"},
+    Version2Entry{"getScreen", CommandKind::ShowPeerVideo, "get _sendScreen"},
+    Version2Entry{"startCamera", CommandKind::StartCamera, "get _requestCamera",
+                  ServiceStartRule::WhenOff},
+    Version2Entry{"stopCamera", CommandKind::StopCamera, "get _requestStopCamera"},
+    Version2Entry{"toggleCamera", CommandKind::ToggleCamera, "get _requestToggleCamera"},
+    Version2Entry{"startAudio", CommandKind::StartAudio, "get _requestAudio"},
+    Version2Entry{"stopAudio", CommandKind::StopAudio, "get _requestAudioStop"},
+    Version2Entry{"startShell", CommandKind::StartShell, "get _requestShell"},
+    Version2Entry{"shell", CommandKind::ShellInput, "get shell"},
+    Version2Entry{"terminalInfo", CommandKind::TerminalOutput, "get terminal"},
+    Version2Entry{"powerDown", CommandKind::PowerDown, "get requestPowerDown"},
+    Version2Entry{"reboot", CommandKind::Reboot, "get requestReboot"},
+    Version2Entry{"lockScreen", CommandKind::LockScreen, "get requestLockScreen"},
+    Version2Entry{"checkPermission", CommandKind::CheckPermission, ""},
+    Version2Entry{"remoteDeviceInfo", CommandKind::RemoteDeviceInfo, "remoteDeviceInfo"},
+    Version2Entry{"setVideoSize", CommandKind::SetVideoSize, ""},
+    Version2Entry{"setVideoFPS", CommandKind::SetVideoFps, ""},
+    Version2Entry{"screenSize", CommandKind::ScreenSize, ""},
+    Version2Entry{"newMessage", CommandKind::ChatMessage, ""},
+    Version2Entry{"mouseInput", CommandKind::MouseInput, "get mouseInput"},
+    Version2Entry{"keyInput", CommandKind::KeyInput, ""},
+    Version2Entry{"getClipBoardData", CommandKind::ClipboardData, ""},
+};
+
+struct RequestEntry {
+    const char* name;
+    CommandKind kind;
+    ServiceStartRule serviceStart = ServiceStartRule::None;
+};
+
+// The older "cmd" messages: the request's name is the data. Older peers' camera requests do
+// not start the host service; their screen request starts it whatever its state.
+constexpr std::array kVersion1Requests{
+    RequestEntry{"_requestCamera", CommandKind::StartCamera},
+    RequestEntry{"_requestStopCamera", CommandKind::StopCamera},
+    RequestEntry{"_requestScreen", CommandKind::StartScreen, ServiceStartRule::Always},
+    RequestEntry{"_requestStopScreen", CommandKind::StopScreen},
+    RequestEntry{"_requestAudio", CommandKind::StartAudio},
+    RequestEntry{"_requestAudioStop", CommandKind::StopAudio},
+    RequestEntry{"_requestShell", CommandKind::StartShell},
+    RequestEntry{"requestPowerDown", CommandKind::PowerDown},
+    RequestEntry{"requestReboot", CommandKind::Reboot},
+    RequestEntry{"requestLockScreen", CommandKind::LockScreen},
+    RequestEntry{"_requestToggleCamera", CommandKind::ToggleCamera},
+    RequestEntry{"_sendScreen", CommandKind::ShowPeerVideo},
+    RequestEntry{"_sendCamera", CommandKind::ShowPeerVideo},
+};
+
+std::optional<Json> decodedText(const QString& text) {
+    Json decoded = Json::parse(text.toStdString(), nullptr, false);
+    if (decoded.is_discarded()) {
+        return std::nullopt;
+    }
+    return decoded;
+}
+
+Json wrapped(const char* key, const QString& text) {
+    Json object = Json::object();
+    object[key] = text.toStdString();
+    return object;
+}
+
+RoutedCommand routed(CommandKind kind, const QString& name, std::optional<Json> data,
+                     QString debugLine = {}) {
+    RoutedCommand command;
+    command.kind = kind;
+    command.name = name;
+    command.data = std::move(data);
+    command.debugLine = std::move(debugLine);
+    return command;
+}
+
+RoutedCommand routeVersion1Request(const QString& request) {
+    for (const RequestEntry& entry : kVersion1Requests) {
+        if (request == QLatin1String(entry.name)) {
+            RoutedCommand command = routed(entry.kind, request, std::nullopt);
+            command.serviceStart = entry.serviceStart;
+            command.debugLine = entry.kind == CommandKind::StartScreen
+                                    ? QStringLiteral("get requestScreen")
+                                    : QStringLiteral("get ") + request;
+            return command;
+        }
+    }
+    return routed(CommandKind::Nothing, request, std::nullopt);
+}
+
+}  // namespace
+
+std::optional<RoutedCommand> routeVersion2(const ChannelCommand& command) {
+    if (!command.cmd) {
+        return std::nullopt;
+    }
+    const QString& cmd = *command.cmd;
+    if (kFileCommands.contains(cmd)) {
+        return routed(CommandKind::File, cmd, command.data);
+    }
+    for (const Version2Entry& entry : kVersion2Table) {
+        if (cmd == QLatin1String(entry.cmd)) {
+            RoutedCommand routedCommand =
+                routed(entry.kind, cmd, command.data, QString::fromUtf8(entry.debugLine));
+            routedCommand.serviceStart = entry.serviceStart;
+            return routedCommand;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<RoutedCommand> routeVersion1(const ChannelCommand& command) {
+    if (!command.type) {
+        return std::nullopt;
+    }
+    // Older data is always text; a message with anything else is not one of ours.
+    QString text;
+    if (command.data) {
+        if (!command.data->is_string()) {
+            return std::nullopt;
+        }
+        text = QString::fromStdString(command.data->get<std::string>());
+    }
+    const QString& type = *command.type;
+    if (type == QLatin1String("cmd")) {
+        return routeVersion1Request(text);
+    }
+    if (type == QLatin1String("chat")) {
+        return routed(CommandKind::ChatMessage, type, decodedText(text));
+    }
+    if (type == QLatin1String("shell")) {
+        return routed(CommandKind::ShellInput, type, wrapped("shell", text),
+                      QStringLiteral("get shell"));
+    }
+    if (type == QLatin1String("terminal")) {
+        return routed(CommandKind::TerminalOutput, type, wrapped("info", text),
+                      QStringLiteral("get terminal"));
+    }
+    if (type == QLatin1String("inputControl")) {
+        return routed(CommandKind::MouseInput, type, decodedText(text),
+                      QStringLiteral("get inputControl"));
+    }
+    if (type == QLatin1String("keyInput")) {
+        RoutedCommand key = routed(CommandKind::KeyInput, type, decodedText(text));
+        key.keyText = text;
+        return key;
+    }
+    if (type == QLatin1String("screenSize")) {
+        return routed(CommandKind::ScreenSize, type, decodedText(text));
+    }
+    if (kFileCommands.contains(type)) {
+        return routed(CommandKind::File, type, decodedText(text));
+    }
+    if (type == QLatin1String("setVideoFPS")) {
+        return routed(CommandKind::SetVideoFps, type, wrapped("videoFPS", text));
+    }
+    if (type == QLatin1String("setVideoSize")) {
+        return routed(CommandKind::SetVideoSize, type, wrapped("videoSize", text));
+    }
+    if (type == QLatin1String("getClipBoardData")) {
+        return routed(CommandKind::ClipboardData, type, wrapped("clipboardData", text));
+    }
+    if (type == QLatin1String("checkPermission")) {
+        return routed(CommandKind::CheckPermission, type, wrapped("item", text));
+    }
+    return std::nullopt;
+}
+
+bool usesHostResources(const RoutedCommand& command) {
+    switch (command.kind) {
+        case CommandKind::StartScreen:
+        case CommandKind::StopScreen:
+        case CommandKind::StartCamera:
+        case CommandKind::StopCamera:
+        case CommandKind::ToggleCamera:
+        case CommandKind::StartAudio:
+        case CommandKind::StopAudio:
+        case CommandKind::StartShell:
+        case CommandKind::ShellInput:
+        case CommandKind::PowerDown:
+        case CommandKind::Reboot:
+        case CommandKind::LockScreen:
+        case CommandKind::CheckPermission:
+        case CommandKind::SetVideoSize:
+        case CommandKind::SetVideoFps:
+        case CommandKind::MouseInput:
+        case CommandKind::KeyInput:
+            return true;
+        case CommandKind::File:
+            return kFileRequests.contains(command.name);
+        default:
+            return false;
+    }
+}
+
+std::optional<std::string> requiredPermission(CommandKind kind) {
+    switch (kind) {
+        case CommandKind::StartScreen:
+        case CommandKind::SetVideoSize:
+        case CommandKind::SetVideoFps:
+            return "allowScreen";
+        case CommandKind::StartCamera:
+            return "allowCamera";
+        case CommandKind::StartAudio:
+            return "allowAudio";
+        case CommandKind::StartShell:
+            return "allowShell";
+        case CommandKind::PowerDown:
+        case CommandKind::Reboot:
+        case CommandKind::LockScreen:
+            return "allowMouseKeyboard";
+        default:
+            return std::nullopt;
+    }
+}
+
+bool carriesPrivateText(CommandKind kind) {
+    return kind == CommandKind::KeyInput || kind == CommandKind::ClipboardData ||
+           kind == CommandKind::ShellInput || kind == CommandKind::TerminalOutput;
+}
+
+QString loggableMessage(const QString& text, const ChannelCommand& command,
+                        const std::optional<RoutedCommand>& routedCommand) {
+    if (!routedCommand || !carriesPrivateText(routedCommand->kind)) {
+        return text;
+    }
+    return QStringLiteral("{\"type\":\"%1\",\"cmd\":\"%2\"}")
+        .arg(command.type.value_or(QString()), command.cmd.value_or(QString()));
+}
+
+}  // namespace app

@@ -1,0 +1,83 @@
+// The command tables of the control channel: which command a message names, in both protocol
+// versions, and the rules that hold per command (who may carry it out, which device permission it
+// needs, whether its content may be logged). Pure functions; the session controller carries the
+// commands out.
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <string>
+
+#include "app/session/commands/ChannelCommand.h"
+
+namespace app {
+
+enum class CommandKind {
+    StartScreen,    // share this device's screen
+    StopScreen,     // stop sharing it
+    ShowPeerVideo,  // the peer sends its own screen or camera: show it
+    StartCamera,
+    StopCamera,
+    ToggleCamera,  // front/back camera
+    StartAudio,    // the microphone
+    StopAudio,
+    StartShell,
+    ShellInput,      // {"shell": text}
+    TerminalOutput,  // {"info": text}
+    PowerDown,
+    Reboot,
+    LockScreen,
+    CheckPermission,   // {"item": flag}
+    RemoteDeviceInfo,  // the peer's device record
+    SetVideoSize,      // {"videoSize": "<w>x<h>"}
+    SetVideoFps,       // {"videoFPS": "<n>"}
+    ScreenSize,        // {"width", "height"}
+    ChatMessage,       // a chat message object
+    MouseInput,        // {"mask", "x", "y"}
+    KeyInput,          // a key object
+    ClipboardData,     // {"clipboardData": text}
+    File,              // one of the file commands, named in RoutedCommand::name
+    Nothing,           // a known older request that does nothing
+};
+
+// When a screen or camera request switches the host service on first.
+enum class ServiceStartRule { None, WhenOff, Always };
+
+struct RoutedCommand {
+    CommandKind kind = CommandKind::Nothing;
+    // The command's name as sent (the file commands are told apart by it).
+    QString name;
+    // The data in the shape the newer version sends it (an older message's text is decoded or
+    // wrapped); absent when there is none or it could not be decoded.
+    std::optional<Json> data;
+    ServiceStartRule serviceStart = ServiceStartRule::None;
+    // An older key message: the key object's text, handed on as it came.
+    std::optional<QString> keyText;
+    // The receiver's debug line, written before the command is carried out ("" for none).
+    QString debugLine;
+};
+
+// Version "2", looked up by "cmd"; nothing for a name not in the table (names are exact, case
+// included).
+std::optional<RoutedCommand> routeVersion2(const ChannelCommand& command);
+// The older version, looked up by "type"; nothing for a type not in the table or a message
+// whose data is not text.
+std::optional<RoutedCommand> routeVersion1(const ChannelCommand& command);
+
+// Commands that use this device's resources (screen, camera, sound, shell, input, power, video
+// settings, file requests): only the host of the session carries them out.
+bool usesHostResources(const RoutedCommand& command);
+
+// The device permission a command needs before it is carried out ("allowScreen", ...); nothing
+// for commands without one. Mouse and key input have their own silent check.
+std::optional<std::string> requiredPermission(CommandKind kind);
+
+// Key objects, clipboard text and shell text never go to the logs.
+bool carriesPrivateText(CommandKind kind);
+
+// The text a log may show of a received message: the message itself, or only its type and
+// command when it carries private text.
+QString loggableMessage(const QString& text, const ChannelCommand& command,
+                        const std::optional<RoutedCommand>& routed);
+
+}  // namespace app

@@ -1,0 +1,490 @@
+// The command protocol of a session: sending on the control channel, the two receivers, the
+// dispatcher with its role rule and permission gate, the peer's device information and the small
+// handlers of the screen share and the video settings.
+#include <qcoro/qcorosignal.h>
+#include <QDateTime>
+#include <QPointer>
+#include <QTimer>
+
+#include "app/core/api/Endpoints.h"
+#include "app/core/logging/AppLog.h"
+#include "app/core/state/AppController.h"
+#include "app/pages/device/permission/DevicePermissions.h"
+#include "app/session/controller/SessionController.h"
+#include "app/session/host/HostInputRules.h"
+#include "app/session/panel/VideoFit.h"
+
+namespace app {
+
+namespace {
+
+const QString kPermissionMissing =
+    QStringLiteral("远程设备没有打开相应权限，请先让远程设备打开权限");
+
+std::optional<QString> textAt(const std::optional<Json>& data, const char* key) {
+    if (!data || !data->is_object()) {
+        return std::nullopt;
+    }
+    const auto it = data->find(key);
+    if (it == data->end() || !it->is_string()) {
+        return std::nullopt;
+    }
+    return QString::fromStdString(it->get<std::string>());
+}
+
+// The first video track of a capture stream.
+std::optional<QString> firstVideoTrack(const std::optional<LocalStream>& stream) {
+    if (!stream) {
+        return std::nullopt;
+    }
+    const std::vector<LocalTrack> tracks = stream->tracksOfKind(QStringLiteral("video"));
+    if (tracks.empty()) {
+        return std::nullopt;
+    }
+    return tracks.front().trackId;
+}
+
+}  // namespace
+
+void SessionController::sendChannelCommand(const QString& type, const QString& cmd,
+                                           const Json& data) {
+    if (!controlChannel_) {
+        AppLog::logger().debug("dc1 is null");
+        return;
+    }
+    // Not waited for: a send on a channel that is gone fails inside the channel.
+    controlChannel_->sendText(encodeChannelCommand(type, cmd, data));
+}
+
+void SessionController::handleControlMessage(const QString& message) {
+    const std::optional<ChannelCommand> command = parseChannelCommand(message);
+    if (!command) {
+        AppLog::logger().debug("control message dropped: not a command");
+        return;
+    }
+    const bool version2 = command->version == kChannelCommandVersion;
+    const std::optional<RoutedCommand> routed =
+        version2 ? routeVersion2(*command) : routeVersion1(*command);
+    AppLog::logger().debug("Received message: {}",
+                           loggableMessage(message, *command, routed).toStdString());
+    if (!routed) {
+        AppLog::logger().error("unkown type.");
+    } else {
+        dispatchCommand(*routed);
+    }
+    refresh();
+}
+
+void SessionController::handlePeerChannelMessage(const QString& message) {
+    const std::optional<ChannelCommand> command = parseChannelCommand(message);
+    if (!command) {
+        return;
+    }
+    const bool version2 = command->version == kChannelCommandVersion;
+    const std::optional<RoutedCommand> routed =
+        version2 ? routeVersion2(*command) : routeVersion1(*command);
+    AppLog::logger().info("Received message: {}",
+                          loggableMessage(message, *command, routed).toStdString());
+    const std::optional<QString>& name = version2 ? command->cmd : command->type;
+    if (name != QStringLiteral("remoteDeviceInfo") || !command->data) {
+        return;  // everything else travels on the other channel
+    }
+    AppLog::logger().debug("remoteDeviceInfo");
+    if (command->data->is_string()) {
+        applyRemoteDeviceInfo(Json::parse(command->data->get<std::string>(), nullptr, false));
+    } else {
+        applyRemoteDeviceInfo(*command->data);
+    }
+}
+
+QCoro::Task<> SessionController::dispatchCommand(RoutedCommand command) {
+    if (!command.debugLine.isEmpty()) {
+        if (command.kind == CommandKind::MouseInput && command.data) {
+            AppLog::logger().debug("{}{}", command.debugLine.toStdString(), command.data->dump());
+        } else {
+            AppLog::logger().debug("{}", command.debugLine.toStdString());
+        }
+    }
+    // Only the host of a session lends its screen, camera, input or power to the peer.
+    if (usesHostResources(command) && callRole_ != CallRole::Called) {
+        AppLog::logger().debug("{}: only the host of a session carries this out",
+                               command.name.toStdString());
+        co_return;
+    }
+    if (const std::optional<std::string> flag = requiredPermission(command.kind)) {
+        if (!requirePermission(QString::fromStdString(*flag))) {
+            co_return;
+        }
+    }
+    const std::optional<Json>& data = command.data;
+    switch (command.kind) {
+        case CommandKind::StartScreen:
+            co_await startRequestedMedia(command, QStringLiteral("screen"));
+            break;
+        case CommandKind::StartCamera:
+            co_await startRequestedMedia(command, QStringLiteral("camera"));
+            break;
+        case CommandKind::StopScreen:
+            co_await stopScreenShare();
+            break;
+        case CommandKind::StopCamera:
+            co_await stopCamera();
+            break;
+        case CommandKind::ToggleCamera:
+            co_await switchCamera();
+            break;
+        case CommandKind::ShowPeerVideo:
+            hideOverlays();
+            view_.remoteVideoShown = true;
+            refresh();
+            break;
+        case CommandKind::StartAudio:
+            co_await startAudio();
+            break;
+        case CommandKind::StopAudio:
+            co_await stopAudio();
+            break;
+        case CommandKind::CheckPermission:
+            if (const std::optional<QString> item = textAt(data, "item");
+                item && isDevicePermissionKey(item->toStdString())) {
+                requirePermission(*item);
+            }
+            break;
+        case CommandKind::RemoteDeviceInfo:
+            if (data) {
+                applyRemoteDeviceInfo(*data);
+            }
+            break;
+        case CommandKind::SetVideoSize:
+            if (const std::optional<QString> size = textAt(data, "videoSize")) {
+                co_await applyVideoSize(*size);
+            }
+            break;
+        case CommandKind::SetVideoFps:
+            if (const std::optional<QString> fps = textAt(data, "videoFPS")) {
+                co_await applyVideoFps(*fps);
+            }
+            break;
+        case CommandKind::ScreenSize:
+            if (data) {
+                applyRemoteScreenSize(*data);
+            }
+            break;
+        case CommandKind::ChatMessage:
+            if (data) {
+                receiveChatMessage(*data);
+            }
+            break;
+        case CommandKind::MouseInput:
+            if (data && hasDevicePermission(QStringLiteral("allowMouseKeyboard"))) {
+                executeMouseInput(*data);
+            }
+            break;
+        case CommandKind::KeyInput:
+            if (data && hasDevicePermission(QStringLiteral("allowMouseKeyboard"))) {
+                executeKeyInput(*data, command.keyText);
+            }
+            break;
+        case CommandKind::ClipboardData:
+            if (const std::optional<QString> text = textAt(data, "clipboardData")) {
+                applyRemoteClipboard(*text);
+            }
+            break;
+        case CommandKind::PowerDown:
+            co_await powerOffMachine();
+            break;
+        case CommandKind::Reboot:
+            co_await rebootMachine();
+            break;
+        case CommandKind::LockScreen:
+            co_await lockWorkstation();
+            break;
+        case CommandKind::File:
+            if (fileCommandHandler) {
+                fileCommandHandler(command);
+            } else {
+                AppLog::logger().debug("{}: no file transfer", command.name.toStdString());
+            }
+            break;
+        case CommandKind::StartShell:
+        case CommandKind::ShellInput:
+        case CommandKind::TerminalOutput:
+            // The remote shell is not part of this build yet.
+            AppLog::logger().debug("{}: no shell", command.name.toStdString());
+            break;
+        case CommandKind::Nothing:
+            break;
+    }
+}
+
+QCoro::Task<> SessionController::startRequestedMedia(RoutedCommand command, QString kind) {
+    QPointer<SessionController> self(this);
+    const bool startService =
+        command.serviceStart == ServiceStartRule::Always ||
+        (command.serviceStart == ServiceStartRule::WhenOff && !serviceIsOpen_);
+    if (startService) {
+        const bool on = co_await startHostServiceAndWait(ServiceStart::AskWhenWarned);
+        if (!self) {
+            co_return;
+        }
+        if (!on) {
+            // A cancelled warning or a failed capture: nothing is shared.
+            AppLog::logger().debug("the host service is off: nothing is shared");
+            co_return;
+        }
+    }
+    co_await startMediaAndOffer(kind);
+}
+
+QCoro::Task<bool> SessionController::startHostServiceAndWait(ServiceStart mode) {
+    if (serviceIsOpen_) {
+        co_return true;
+    }
+    QPointer<SessionController> self(this);
+    const quint64 settledBefore = serviceStartsSettled_;
+    co_await startHostService(mode);
+    if (!self) {
+        co_return false;
+    }
+    if (serviceStartsSettled_ == settledBefore) {
+        co_await qCoro(this, &SessionController::serviceStartSettled);
+    }
+    co_return serviceIsOpen_;
+}
+
+bool SessionController::hasDevicePermission(const QString& flag) const {
+    const std::optional<Json>& permission = appController_.devicePermission();
+    return permission && permissionOn(*permission, flag.toStdString());
+}
+
+bool SessionController::requirePermission(const QString& flag) {
+    if (hasDevicePermission(flag)) {
+        return true;
+    }
+    sendSystemChatLine(kPermissionMissing);
+    if (!permissionPromptOpen_) {
+        permissionPromptOpen_ = true;
+        emit permissionPromptRequested(flag);
+    }
+    return false;
+}
+
+void SessionController::answerPermissionPrompt(bool openPanel) {
+    permissionPromptOpen_ = false;
+    if (openPanel) {
+        hideOverlays();
+        view_.permissionsVisible = true;
+    }
+    refresh();
+}
+
+void SessionController::requestPermissionCheck(const QString& flag) {
+    Json data = Json::object();
+    data["item"] = flag.toStdString();
+    sendChannelCommand(QStringLiteral("system"), QStringLiteral("checkPermission"), data);
+}
+
+void SessionController::hideOverlays() {
+    view_.statusPanelVisible = false;
+    view_.chatVisible = false;
+    view_.transferListVisible = false;
+    view_.fileManagerVisible = false;
+    view_.terminalVisible = false;
+    view_.permissionsVisible = false;
+    view_.remoteVideoShown = false;
+    refresh();
+}
+
+void SessionController::applyRemoteDeviceInfo(const Json& data) {
+    std::optional<DeviceRecord> record;
+    if (data.is_object()) {
+        record = readRecord<DeviceRecord>(data).value;
+    }
+    if (!record) {
+        AppLog::logger().debug("remoteDeviceInfo: not a device record");
+        return;
+    }
+    peerDeviceInfo_ = *record;
+    if (appController_.loggedIn()) {
+        AppLog::logger().debug("{}", appController_.loggedIn());
+        bindPeerToAccount(peerDeviceInfo_);
+    }
+    if (callRole_ == CallRole::Calling) {
+        QPointer<SessionController> self(this);
+        QTimer::singleShot(1000, this, [self] {
+            if (self) {
+                emit self->remoteOsMenuDue();
+            }
+        });
+    }
+    refresh();
+}
+
+QCoro::Task<> SessionController::bindPeerToAccount(DeviceRecord peer) {
+    QPointer<SessionController> self(this);
+    co_await api::createMyDevice(api_, std::move(peer), QStringLiteral("called"));
+    if (self) {
+        emit peerBoundToAccount();
+    }
+}
+
+void SessionController::sendSystemChatLine(const QString& text) {
+    const ChatMessage line = systemChatLine(selfId_, peerId_, nowMs_(), text);
+    sendChannelCommand(QStringLiteral("chat"), QStringLiteral("newMessage"), chatMessageJson(line));
+}
+
+void SessionController::receiveChatMessage(const Json& data) {
+    const std::optional<ChatMessage> message = readChatMessage(data);
+    if (!message) {
+        AppLog::logger().debug("newMessage: not a chat message");
+        return;
+    }
+    notify(QStringLiteral("收到消息"), message->content);
+    chatMessages_.prepend(*message);
+    refresh();
+}
+
+QCoro::Task<> SessionController::sendLocalDeviceInfo() {
+    // The host shows its own password hash to the controller it lets in, so that device can
+    // come back; a controller never hands the host a credential of its own.
+    DeviceRecord record = makeOwnDeviceInfo(callRole_ == CallRole::Called);
+    ownDeviceInfo_ = record;
+    sendChannelCommand(QStringLiteral("system"), QStringLiteral("remoteDeviceInfo"),
+                       writeRecord(record));
+    co_return;
+}
+
+QCoro::Task<> SessionController::stopScreenShare() {
+    AppLog::logger().debug("stop stopScreen");
+    QPointer<SessionController> self(this);
+    co_await detachVideoSenderFrom(screenStream_);
+    if (!self) {
+        co_return;
+    }
+    // The running host service keeps its screen capture for the next session.
+    if (!serviceIsOpen_) {
+        co_await releaseStream(screenStream_);
+        if (!self) {
+            co_return;
+        }
+    }
+    refresh();
+}
+
+QCoro::Task<> SessionController::stopCamera() {
+    QPointer<SessionController> self(this);
+    co_await detachVideoSenderFrom(cameraStream_);
+    if (!self) {
+        co_return;
+    }
+    co_await releaseStream(cameraStream_);
+    if (!self) {
+        co_return;
+    }
+    refresh();
+}
+
+QCoro::Task<> SessionController::detachVideoSenderFrom(const std::optional<LocalStream>& stream) {
+    const std::optional<QString> track = firstVideoTrack(stream);
+    std::shared_ptr<PeerConnection> pc = peerConnection_;
+    if (!track || *track != videoSenderTrack_ || !pc) {
+        co_return;
+    }
+    QPointer<SessionController> self(this);
+    const MediaReply detached = co_await pc->setSenderTrack(QStringLiteral("video"), std::nullopt);
+    if (!self) {
+        co_return;
+    }
+    if (!detached) {
+        AppLog::logger().error("stopping the video sender: {}", detached.error.toStdString());
+    }
+    videoSenderTrack_.clear();
+}
+
+QCoro::Task<> SessionController::switchCamera() {
+    const std::optional<QString> trackId = firstVideoTrack(cameraStream_);
+    if (!trackId) {
+        AppLog::logger().error("Stream is not initialized");
+        co_return;
+    }
+    const MediaReply switched = co_await media_.switchCamera(*trackId);
+    if (!switched) {
+        AppLog::logger().error("switching the camera: {}", switched.error.toStdString());
+    }
+}
+
+QCoro::Task<> SessionController::applyVideoSize(QString size) {
+    const std::optional<QSize> parsed = parseVideoSize(size);
+    if (!parsed) {
+        AppLog::logger().debug("setVideoSize refused: {}", size.toStdString());
+        co_return;
+    }
+    video_.captureSize = CaptureSize{parsed->width(), parsed->height()};
+    AppLog::logger().debug("selectVideoSize");
+    co_await restartScreenShare();
+}
+
+QCoro::Task<> SessionController::applyVideoFps(QString fps) {
+    if (!parseVideoFps(fps)) {
+        AppLog::logger().debug("setVideoFPS refused: {}", fps.toStdString());
+        co_return;
+    }
+    video_.videoFps = fps.trimmed();
+    co_await restartScreenShare();
+}
+
+QCoro::Task<> SessionController::restartScreenShare() {
+    QPointer<SessionController> self(this);
+    co_await startScreenStream();
+    if (!self) {
+        co_return;
+    }
+    co_await startMediaAndOffer(QStringLiteral("screen"));
+}
+
+void SessionController::applyRemoteScreenSize(const Json& data) {
+    const std::optional<QSizeF> size = remoteScreenSizeFrom(data);
+    if (!size) {
+        AppLog::logger().debug("screenSize ignored: {}", data.dump());
+        return;
+    }
+    video_.remoteScreenWidth = size->width();
+    video_.remoteScreenHeight = size->height();
+    AppLog::logger().debug("{}", data.dump());
+    AppLog::logger().debug("width:{}height:{}", video_.localViewWidth, video_.localViewHeight);
+    fitRemoteVideo();
+    refresh();
+}
+
+void SessionController::setLocalViewSize(double width, double height) {
+    if (!(width > 0) || !(height > 0) ||
+        width == video_.localViewWidth && height == video_.localViewHeight) {
+        return;
+    }
+    video_.localViewWidth = width;
+    video_.localViewHeight = height;
+    fitRemoteVideo();
+}
+
+void SessionController::fitRemoteVideo() {
+    const FittedVideo fitted = fitVideo(video_.localViewWidth, video_.localViewHeight,
+                                        video_.remoteScreenWidth, video_.remoteScreenHeight);
+    AppLog::logger().debug(fitted.byHeight ? "本地高为标准" : "本地宽为标准");
+    video_.videoScale = fitted.scale;
+    video_.fittedVideoWidth = fitted.width;
+    video_.fittedVideoHeight = fitted.height;
+    AppLog::logger().debug("setremoteVideo: width:{}height:{}", fitted.width, fitted.height);
+    refresh();
+}
+
+void SessionController::toggleObserverMode() {
+    view_.observerMode = !view_.observerMode;
+    notify(QStringLiteral("提示"), view_.observerMode ? QStringLiteral("当前是观察者模式")
+                                                      : QStringLiteral("当前是控制模式"));
+    if (!view_.observerMode) {
+        requestPermissionCheck(QStringLiteral("allowMouseKeyboard"));
+    }
+    refresh();
+}
+
+}  // namespace app

@@ -1,0 +1,5 @@
+list(APPEND TM_APP_SOURCES
+    session/host/HostInput.h
+    session/host/HostInputRules.cpp session/host/HostInputRules.h
+    session/host/InputLibrary.cpp session/host/InputLibrary.h
+    session/host/SystemCommands.cpp session/host/SystemCommands.h)

@@ -1,0 +1,186 @@
+#include "app/session/input/RemoteInputController.h"
+
+#include <QGuiApplication>
+#include <QStyleHints>
+#include <QTimer>
+
+#include "app/core/logging/AppLog.h"
+
+namespace app {
+
+namespace {
+
+PointerGestureTracker::Settings platformGestureSettings() {
+    PointerGestureTracker::Settings settings;
+    if (const QStyleHints* hints = QGuiApplication::styleHints()) {
+        settings.doubleClickIntervalMs = hints->mouseDoubleClickInterval();
+        settings.clickSlop = hints->startDragDistance();
+    }
+    return settings;
+}
+
+Qt::MouseButton mouseButton(int button) {
+    return static_cast<Qt::MouseButton>(button);
+}
+
+}  // namespace
+
+RemoteInputController::RemoteInputController(RemoteInputSinks sinks, QObject* parent)
+    : RemoteInputController(std::move(sinks), RemoteInputTiming{}, parent) {}
+
+RemoteInputController::RemoteInputController(RemoteInputSinks sinks, RemoteInputTiming timing,
+                                             QObject* parent)
+    : QObject(parent),
+      sinks_(std::move(sinks)),
+      pointer_(sinks_.sendMouse,
+               timing.clock ? std::move(timing.clock) : PointerGestureTracker::steadyClock(),
+               timing.gestures.value_or(platformGestureSettings())),
+      android_(
+          sinks_.sendMouse,
+          timing.scheduler
+              ? std::move(timing.scheduler)
+              // Tied to this object: a wait still running when the page closes sends nothing.
+              : AndroidNavigationSender::Scheduler([this](int delayMs, std::function<void()> task) {
+                    QTimer::singleShot(delayMs, this, std::move(task));
+                })),
+      specialKeys_(sinks_.sendKey),
+      keys_(sinks_.sendKey, [this] { return specialKeys_.stickyModifiers(); }) {}
+
+void RemoteInputController::setObserverMode(bool on) {
+    if (on == observerMode()) {
+        return;
+    }
+    pointer_.setObserverMode(on);
+    keys_.setObserverMode(on);
+    specialKeys_.setObserverMode(on);
+    emit observerModeChanged();
+}
+
+void RemoteInputController::setVideoScale(double scale) {
+    if (scale == videoScale()) {
+        return;
+    }
+    pointer_.setVideoScale(scale);
+    emit videoScaleChanged();
+}
+
+void RemoteInputController::setKeyboardRowBlocksPointer(bool on) {
+    if (on == keyboardRowBlocksPointer()) {
+        return;
+    }
+    pointer_.setKeyboardRowBlocksPointer(on);
+    emit keyboardRowBlocksPointerChanged();
+}
+
+void RemoteInputController::setVideoBoxX(double x) {
+    if (x == videoBoxX()) {
+        return;
+    }
+    pointer_.setVideoBoxOrigin(QPointF(x, videoBoxY()));
+    emit videoBoxChanged();
+}
+
+void RemoteInputController::setVideoBoxY(double y) {
+    if (y == videoBoxY()) {
+        return;
+    }
+    pointer_.setVideoBoxOrigin(QPointF(videoBoxX(), y));
+    emit videoBoxChanged();
+}
+
+void RemoteInputController::pointerPressed(double x, double y, int button) {
+    pointer_.press(mouseButton(button), QPointF(x, y));
+}
+
+void RemoteInputController::pointerMoved(double x, double y) {
+    pointer_.move(QPointF(x, y));
+}
+
+void RemoteInputController::pointerHovered(double x, double y) {
+    pointer_.hover(QPointF(x, y));
+}
+
+void RemoteInputController::pointerReleased(double x, double y, int button) {
+    pointer_.release(mouseButton(button), QPointF(x, y));
+}
+
+void RemoteInputController::wheel(double dx, double dy) {
+    pointer_.wheel(dx, dy);
+}
+
+void RemoteInputController::longPress() {
+    pointer_.longPressElapsed();
+}
+
+void RemoteInputController::padLeft() {
+    AppLog::logger().debug("mouse pad: left button");
+    pointer_.padLeftButton();
+}
+
+void RemoteInputController::padRight() {
+    AppLog::logger().debug("mouse pad: right button");
+    pointer_.padRightButton();
+}
+
+void RemoteInputController::padUp() {
+    AppLog::logger().debug("mouse pad: upper middle button");
+    pointer_.padUpperMiddleButton();
+}
+
+void RemoteInputController::padDown() {
+    AppLog::logger().debug("mouse pad: lower middle button");
+    pointer_.padLowerMiddleButton();
+}
+
+void RemoteInputController::dragMousePad(double dx, double dy) {
+    if (pointer_.dragMousePad(dx, dy)) {
+        emit mousePadMoved();
+    }
+}
+
+void RemoteInputController::sendAndroidBack() {
+    android_.sendBack();
+}
+
+void RemoteInputController::sendAndroidHome() {
+    android_.sendHome();
+}
+
+void RemoteInputController::sendAndroidRecents() {
+    android_.sendRecents();
+}
+
+void RemoteInputController::confirmLockScreenKeys() {
+    AppLog::logger().debug("remote keys: lock screen combination");
+    if (sinks_.sendKey) {
+        for (const Json& key : lockScreenKeys()) {
+            sinks_.sendKey(key);
+        }
+    }
+}
+
+void RemoteInputController::ctrlAltDel() {
+    AppLog::logger().debug("remote keys: ctrl+alt+delete");
+    if (sinks_.sendKey) {
+        for (const Json& key : ctrlAltDelKeys()) {
+            sinks_.sendKey(key);
+        }
+    }
+}
+
+void RemoteInputController::reset() {
+    pointer_.resetMousePad();
+    specialKeys_.clear();
+    keys_.forgetHeldKeys();
+    emit mousePadMoved();
+}
+
+void RemoteInputController::handleKey(const KeyInput& event) {
+    keys_.handle(event);
+}
+
+void RemoteInputController::forgetHeldKeys() {
+    keys_.forgetHeldKeys();
+}
+
+}  // namespace app

@@ -1,0 +1,120 @@
+// What the control panel page uses to work the host's pointer and keyboard: the remote video
+// view's pointer events, the on-screen mouse pad, the special-keys row, the Android navigation
+// entries and the two confirmed key combinations all end here and leave as mouse and key commands
+// through the sinks given by the session.
+#pragma once
+
+#include <qqmlintegration.h>
+#include <QObject>
+#include <QPointF>
+#include <functional>
+
+#include "app/core/prefs/PrefsHelper.h"
+#include "app/session/input/AndroidNavigationSender.h"
+#include "app/session/input/KeyEventTranslator.h"
+#include "app/session/input/PointerGestureTracker.h"
+#include "app/session/input/SpecialKeysController.h"
+
+namespace app {
+
+// Where the commands go: the data of the "mouseInput" and "keyInput" commands of the control
+// channel.
+struct RemoteInputSinks {
+    std::function<void(const Json&)> sendMouse;
+    std::function<void(const Json&)> sendKey;
+};
+
+// Time sources, replaceable in tests. Empty members take the app's defaults: a steady clock, a
+// QTimer, and the platform's double-click interval and drag distance.
+struct RemoteInputTiming {
+    PointerGestureTracker::Clock clock;
+    AndroidNavigationSender::Scheduler scheduler;
+    std::optional<PointerGestureTracker::Settings> gestures;
+};
+
+class RemoteInputController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the session")
+    // Nothing is sent while on (the pad still follows a drag); the combinations are the exception.
+    Q_PROPERTY(bool observerMode READ observerMode WRITE setObserverMode NOTIFY observerModeChanged)
+    // Displayed size of the host's screen over its real size.
+    Q_PROPERTY(double videoScale READ videoScale WRITE setVideoScale NOTIFY videoScaleChanged)
+    // True on a touch device while the keyboard row is shown: the video view then sends nothing.
+    Q_PROPERTY(bool keyboardRowBlocksPointer READ keyboardRowBlocksPointer WRITE
+                   setKeyboardRowBlocksPointer NOTIFY keyboardRowBlocksPointerChanged)
+    // The pad's top-left corner in the page; (200, 200) when the page opens.
+    Q_PROPERTY(double mousePadLeft READ mousePadLeft NOTIFY mousePadMoved)
+    Q_PROPERTY(double mousePadTop READ mousePadTop NOTIFY mousePadMoved)
+    // The video box's top-left corner in the page, for placing the host pointer under the pad.
+    Q_PROPERTY(double videoBoxX READ videoBoxX WRITE setVideoBoxX NOTIFY videoBoxChanged)
+    Q_PROPERTY(double videoBoxY READ videoBoxY WRITE setVideoBoxY NOTIFY videoBoxChanged)
+    Q_PROPERTY(app::SpecialKeysController* specialKeys READ specialKeys CONSTANT)
+public:
+    explicit RemoteInputController(RemoteInputSinks sinks, QObject* parent = nullptr);
+    RemoteInputController(RemoteInputSinks sinks, RemoteInputTiming timing,
+                          QObject* parent = nullptr);
+
+    bool observerMode() const { return pointer_.observerMode(); }
+    void setObserverMode(bool on);
+    double videoScale() const { return pointer_.videoScale(); }
+    void setVideoScale(double scale);
+    bool keyboardRowBlocksPointer() const { return pointer_.keyboardRowBlocksPointer(); }
+    void setKeyboardRowBlocksPointer(bool on);
+    double mousePadLeft() const { return pointer_.mousePadPosition().x(); }
+    double mousePadTop() const { return pointer_.mousePadPosition().y(); }
+    double videoBoxX() const { return pointer_.videoBoxOrigin().x(); }
+    void setVideoBoxX(double x);
+    double videoBoxY() const { return pointer_.videoBoxOrigin().y(); }
+    void setVideoBoxY(double y);
+    SpecialKeysController* specialKeys() { return &specialKeys_; }
+
+    // The remote video view; positions in the view's logical pixels, button a Qt.MouseButton.
+    Q_INVOKABLE void pointerPressed(double x, double y, int button);
+    Q_INVOKABLE void pointerMoved(double x, double y);
+    Q_INVOKABLE void pointerHovered(double x, double y);
+    Q_INVOKABLE void pointerReleased(double x, double y, int button);
+    // A WheelEvent's angleDelta.
+    Q_INVOKABLE void wheel(double dx, double dy);
+    Q_INVOKABLE void longPress();
+
+    // The mouse pad.
+    Q_INVOKABLE void padLeft();
+    Q_INVOKABLE void padRight();
+    Q_INVOKABLE void padUp();
+    Q_INVOKABLE void padDown();
+    Q_INVOKABLE void dragMousePad(double dx, double dy);
+
+    // Navigation entries of the menu for an Android host.
+    Q_INVOKABLE void sendAndroidBack();
+    Q_INVOKABLE void sendAndroidHome();
+    Q_INVOKABLE void sendAndroidRecents();
+
+    // The confirmed combinations; sent in observer mode too. The caller adds the system command
+    // that locks a Windows host.
+    Q_INVOKABLE void confirmLockScreenKeys();
+    Q_INVOKABLE void ctrlAltDel();
+
+    // The page opens anew: pad back at its start, sticky keys off, nothing held.
+    Q_INVOKABLE void reset();
+
+    // Key events from RemoteKeyCapture.
+    void handleKey(const KeyInput& event);
+    void forgetHeldKeys();
+
+signals:
+    void observerModeChanged();
+    void videoScaleChanged();
+    void keyboardRowBlocksPointerChanged();
+    void mousePadMoved();
+    void videoBoxChanged();
+
+private:
+    RemoteInputSinks sinks_;
+    PointerGestureTracker pointer_;
+    AndroidNavigationSender android_;
+    SpecialKeysController specialKeys_;
+    KeyEventTranslator keys_;
+};
+
+}  // namespace app

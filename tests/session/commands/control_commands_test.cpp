@@ -1,0 +1,456 @@
+// Commands between the two sides of a session: the host carries out what the controller asks,
+// behind its permission gate and the role rule.
+#include <gtest/gtest.h>
+
+#include <spdlog/sinks/ostream_sink.h>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <sstream>
+
+#include "app/core/logging/AppLog.h"
+#include "app/session/auth/ConnPwdHash.h"
+#include "app/session/media/MediaChannel.h"
+#include "tests/session/commands/fake_host.h"
+#include "tests/session/controller/two_device_fixture.h"
+
+namespace {
+
+using app::Json;
+using app::SessionController;
+using tmtest::waitUntil;
+using namespace tmtest::two_devices;
+
+const QString kPermissionMissing =
+    QStringLiteral("远程设备没有打开相应权限，请先让远程设备打开权限");
+
+class ControlCommandsTest : public tmtest::TwoDeviceFixture {
+protected:
+    void SetUp() override {
+        adjustHost = [this](SessionController::Dependencies& d) {
+            d.hostInput = hostInput;
+            d.processRunner = runner;
+            if (hostPlatform) {
+                d.deviceInfo = [platform = *hostPlatform] {
+                    app::DeviceInfo info = testDeviceInfo();
+                    info.platform = platform;
+                    return info;
+                };
+            }
+        };
+        adjustCaller = [this](SessionController::Dependencies& d) {
+            d.hostInput = callerInput;
+            d.processRunner = runner;
+        };
+        TwoDeviceFixture::SetUp();
+        tmtest::await(hostApp->loadDevicePermission());
+        tmtest::await(callerApp->loadDevicePermission());
+        connectFully();
+        ASSERT_TRUE(host->controlChannel());
+        ASSERT_TRUE(caller->controlChannel());
+    }
+
+    static QString channelOf(const tmtest::FakePeer* peer) {
+        return peer ? peer->channels.begin().key() : QString();
+    }
+
+    // A message arriving on the channel a side created, as the peer sends it.
+    void deliver(SessionController& to, const std::string& text) {
+        const QString pc = to.peerConnection()->id();
+        media.emitEvent(pc, app::media::event::dataChannelMessage,
+                        {{QStringLiteral("dataChannelId"), channelOf(media.peer(pc))},
+                         {QStringLiteral("text"), QString::fromStdString(text)}});
+        settle();
+    }
+    // Channel calls and events travel through the event loop: let what is queued arrive.
+    static void settle() {
+        for (int i = 0; i < 10; ++i) {
+            QCoreApplication::processEvents();
+        }
+    }
+    void toHost(const Json& message) { deliver(*host, message.dump()); }
+    void toCaller(const Json& message) { deliver(*caller, message.dump()); }
+    static Json command(const char* type, const char* cmd, const Json& data) {
+        return Json{{"type", type}, {"cmd", cmd}, {"data", data}, {"version", "2"}};
+    }
+
+    // The commands a side sent on its control channel, decoded.
+    std::vector<Json> sentBy(SessionController& from) {
+        settle();
+        std::vector<Json> out;
+        for (const QVariantMap& sent : media.peer(from.peerConnection()->id())->sent) {
+            out.push_back(Json::parse(sent.value("text").toString().toStdString()));
+        }
+        return out;
+    }
+    std::vector<Json> sentCmd(SessionController& from, const std::string& cmd) {
+        std::vector<Json> out;
+        for (const Json& c : sentBy(from)) {
+            if (c["cmd"] == cmd) {
+                out.push_back(c);
+            }
+        }
+        return out;
+    }
+    std::vector<std::string> chatLinesFrom(SessionController& from) {
+        std::vector<std::string> lines;
+        for (const Json& c : sentCmd(from, "newMessage")) {
+            lines.push_back(c["data"]["content"]);
+        }
+        return lines;
+    }
+
+    void allow(app::AppController& app, const char* flag, bool on) {
+        if (app.devicePermission() && app.devicePermission()->value(flag, false) == on) {
+            return;
+        }
+        tmtest::await(app.toggleDevicePermission(QString::fromLatin1(flag)));
+    }
+
+    int offersFromHost() { return int(TwoDeviceFixture::sentBy(kHostId, "offer").size()); }
+
+    std::shared_ptr<tmtest::FakeHostInput> hostInput = std::make_shared<tmtest::FakeHostInput>();
+    std::shared_ptr<tmtest::FakeHostInput> callerInput = std::make_shared<tmtest::FakeHostInput>();
+    std::shared_ptr<tmtest::FakeProcessRunner> runner =
+        std::make_shared<tmtest::FakeProcessRunner>();
+    std::optional<std::string> hostPlatform;
+};
+
+TEST_F(ControlCommandsTest, CommandsGoOutInTheirWireFormOnTheControlChannel) {
+    caller->requestPermissionCheck("allowMouseKeyboard");
+    const std::vector<Json> sent = sentBy(*caller);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent.front().dump(), R"({"type":"system","cmd":"checkPermission",)"
+                                   R"("data":{"item":"allowMouseKeyboard"},"version":"2"})");
+}
+
+TEST_F(ControlCommandsTest, ACommandWithoutAChannelIsLost) {
+    auto lone = makeController(*callerApp);
+    lone->sendChannelCommand("base", "screenSize", Json::object());  // must not crash
+    EXPECT_FALSE(lone->controlChannel());
+}
+
+TEST_F(ControlCommandsTest, OpenChannelGreetsAndSendsTheDeviceRecordWithoutCallerCredentials) {
+    for (SessionController* side : {host.get(), caller.get()}) {
+        const QString pc = side->peerConnection()->id();
+        media.emitEvent(pc, app::media::event::dataChannelState,
+                        {{QStringLiteral("dataChannelId"), channelOf(media.peer(pc))},
+                         {QStringLiteral("state"), QStringLiteral("open")}});
+    }
+    settle();
+    EXPECT_EQ(chatLinesFrom(*host), std::vector<std::string>{"连接成功"});
+    EXPECT_EQ(chatLinesFrom(*caller), std::vector<std::string>{"连接成功"});
+
+    const std::vector<Json> hostInfo = sentCmd(*host, "remoteDeviceInfo");
+    ASSERT_EQ(hostInfo.size(), 1u);
+    const Json& record = hostInfo.front()["data"];
+    EXPECT_EQ(record["connId"], kHostId);
+    EXPECT_EQ(record["platform"], "linux");
+    EXPECT_TRUE(app::verifyConnPwd(QString::fromLatin1(kHostPwd),
+                                   QString::fromStdString(record["cryptConnPwd"])));
+    EXPECT_TRUE(record["connPwd"].is_null());
+
+    // The controlling side never hands the host a reusable credential.
+    const std::vector<Json> callerInfo = sentCmd(*caller, "remoteDeviceInfo");
+    ASSERT_EQ(callerInfo.size(), 1u);
+    EXPECT_EQ(callerInfo.front()["data"]["connId"], kCallerId);
+    EXPECT_TRUE(callerInfo.front()["data"]["cryptConnPwd"].is_null());
+    EXPECT_TRUE(callerInfo.front()["data"]["connPwd"].is_null());
+
+    // Each side takes the other's record, on whichever channel it comes.
+    toCaller(hostInfo.front());
+    EXPECT_EQ(caller->peerDeviceInfo().platform, "linux");
+    EXPECT_EQ(caller->peerDeviceInfo().connId, kHostId);
+}
+
+TEST_F(ControlCommandsTest, ScreenRequestWithPermissionSharesTheScreenWithItsSize) {
+    hostInput->size = QStringLiteral("2560x1440");
+    toHost(command("screen", "startScreen", "_requestScreen"));
+    ASSERT_TRUE(waitUntil([&] { return offersFromHost() == 2; }));
+    const std::vector<Json> sizes = sentCmd(*host, "screenSize");
+    ASSERT_EQ(sizes.size(), 1u);
+    EXPECT_EQ(sizes.front()["data"].dump(), R"({"width":2560.0,"height":1440.0})");
+    EXPECT_FALSE(host->videoSenderTrack().isEmpty());
+    EXPECT_EQ(host->videoSenderTrack(), host->screenStream()->tracks.front().trackId);
+    EXPECT_TRUE(host->mediaStarted());
+
+    // The controller fits the host's screen into its view.
+    toCaller(sizes.front());
+    caller->setLocalViewSize(1280, 740);
+    EXPECT_NEAR(caller->videoScale(), 740.0 / 1440, 1e-9);
+    EXPECT_NEAR(caller->fittedVideoWidth(), 2560 * 740.0 / 1440, 1e-9);
+}
+
+TEST_F(ControlCommandsTest, GateOffSendsTheChatLinePromptsOnceAndSharesNothing) {
+    allow(*hostApp, "allowScreen", false);
+    QSignalSpy prompts(host.get(), &SessionController::permissionPromptRequested);
+    toHost(command("screen", "startScreen", "_requestScreen"));
+    toHost(command("screen", "startScreen", "_requestScreen"));
+    EXPECT_EQ(chatLinesFrom(*host), (std::vector<std::string>{kPermissionMissing.toStdString(),
+                                                              kPermissionMissing.toStdString()}));
+    const Json line = sentCmd(*host, "newMessage").front()["data"];
+    EXPECT_EQ(line["idFrom"], kHostId);
+    EXPECT_EQ(line["idTo"], kCallerId);
+    EXPECT_EQ(line["type"], 0);
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_EQ(prompts.front().front().toString(), "allowScreen");
+
+    // Turning the flag on does not replay the refused request; the next request works.
+    host->answerPermissionPrompt(true);
+    EXPECT_TRUE(host->permissionsVisible());
+    allow(*hostApp, "allowScreen", true);
+    EXPECT_EQ(offersFromHost(), 1);
+    EXPECT_TRUE(host->videoSenderTrack().isEmpty());
+    toHost(command("screen", "startScreen", "_requestScreen"));
+    ASSERT_TRUE(waitUntil([&] { return offersFromHost() == 2; }));
+}
+
+TEST_F(ControlCommandsTest, ScreenRequestWithTheServiceOffWaitsForTheLocalUser) {
+    tmtest::await(host->stopHostService());
+    ASSERT_FALSE(host->serviceIsOpen());
+    QSignalSpy warnings(host.get(), &SessionController::hostServiceWarningRequested);
+
+    toHost(command("screen", "startScreen", "_requestScreen"));
+    ASSERT_EQ(warnings.size(), 1);
+    host->cancelHostServiceWarning();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(host->serviceIsOpen());
+    EXPECT_TRUE(host->videoSenderTrack().isEmpty());
+    EXPECT_EQ(offersFromHost(), 1);
+
+    toHost(command("screen", "startScreen", "_requestScreen"));
+    ASSERT_EQ(warnings.size(), 2);
+    host->confirmHostServiceWarning();
+    ASSERT_TRUE(waitUntil([&] { return offersFromHost() == 2; }));
+    EXPECT_TRUE(host->serviceIsOpen());
+    EXPECT_FALSE(host->videoSenderTrack().isEmpty());
+}
+
+TEST_F(ControlCommandsTest, OlderScreenRequestAndCaseMismatch) {
+    toHost(command("screen", "StartScreen", "_requestScreen"));  // not a command name
+    QCoreApplication::processEvents();
+    EXPECT_EQ(offersFromHost(), 1);
+    toHost(Json{{"type", "cmd"}, {"data", "_requestScreen"}});
+    ASSERT_TRUE(waitUntil([&] { return offersFromHost() == 2; }));
+    EXPECT_FALSE(host->videoSenderTrack().isEmpty());
+}
+
+TEST_F(ControlCommandsTest, CameraRequestFollowsItsOwnFlag) {
+    toHost(command("camera", "startCamera", "_sendCamera"));
+    ASSERT_TRUE(waitUntil([&] { return host->cameraStream().has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return offersFromHost() == 2; }));
+    EXPECT_EQ(host->videoSenderTrack(), host->cameraStream()->tracks.front().trackId);
+
+    allow(*hostApp, "allowCamera", false);
+    QSignalSpy prompts(host.get(), &SessionController::permissionPromptRequested);
+    toHost(command("camera", "startCamera", "_requestCamera"));
+    EXPECT_EQ(prompts.size(), 1);
+    EXPECT_EQ(chatLinesFrom(*host).back(), kPermissionMissing.toStdString());
+
+    toHost(command("camera", "stopCamera", "_requestStopCamera"));
+    ASSERT_TRUE(waitUntil([&] { return !host->cameraStream(); }));
+    EXPECT_TRUE(host->videoSenderTrack().isEmpty());
+}
+
+TEST_F(ControlCommandsTest, InputReachesTheLibraryOnlyWithPermissionAndOnlyOnTheHost) {
+    const Json mouse =
+        command("mouse", "mouseInput", Json{{"mask", 8}, {"x", 142.857}, {"y", 80.5}});
+    const Json key = command("keyboard", "keyInput",
+                             Json{{"LogicalKey", "A"},
+                                  {"Type", "down"},
+                                  {"Ctrl", false},
+                                  {"Shift", false},
+                                  {"Alt", false},
+                                  {"Meta", false}});
+    // Off: dropped without a chat line or a prompt.
+    QSignalSpy prompts(host.get(), &SessionController::permissionPromptRequested);
+    toHost(mouse);
+    toHost(key);
+    EXPECT_TRUE(hostInput->mouse.empty());
+    EXPECT_TRUE(hostInput->keys.empty());
+    EXPECT_TRUE(chatLinesFrom(*host).empty());
+    EXPECT_EQ(prompts.size(), 0);
+
+    allow(*hostApp, "allowMouseKeyboard", true);
+    toHost(mouse);
+    toHost(key);
+    ASSERT_EQ(hostInput->mouse.size(), 1u);
+    EXPECT_EQ(hostInput->mouse.front(), std::make_tuple(8, 143, 81));
+    ASSERT_EQ(hostInput->keys.size(), 1u);
+    EXPECT_EQ(hostInput->keys.front().toStdString(), key["data"].dump());
+    // Positions are clamped to the screen; non-finite ones never arrive as numbers.
+    toHost(command("mouse", "mouseInput", Json{{"mask", 9}, {"x", -50}, {"y", 99999}}));
+    EXPECT_EQ(hostInput->mouse.back(), std::make_tuple(9, 0, 1079));
+    toHost(command("mouse", "mouseInput", Json{{"mask", 9}, {"x", "1"}, {"y", 2}}));
+    EXPECT_EQ(hostInput->mouse.size(), 2u);
+
+    // An older key message is handed on as it came.
+    const std::string keyText = R"({"LogicalKey":"B","Type":"up","Ctrl":false})";
+    toHost(Json{{"type", "keyInput"}, {"data", keyText}});
+    EXPECT_EQ(hostInput->keys.back().toStdString(), keyText);
+
+    // The controlling side takes no input from the host, whatever its own flags say.
+    allow(*callerApp, "allowMouseKeyboard", true);
+    toCaller(mouse);
+    toCaller(key);
+    EXPECT_TRUE(callerInput->mouse.empty());
+    EXPECT_TRUE(callerInput->keys.empty());
+}
+
+TEST_F(ControlCommandsTest, PowerCommandsNeedTheInputPermissionAndReportFailures) {
+    toHost(command("system", "powerDown", ""));
+    EXPECT_TRUE(runner->lines.isEmpty());
+    EXPECT_EQ(chatLinesFrom(*host).back(), kPermissionMissing.toStdString());
+
+    allow(*hostApp, "allowMouseKeyboard", true);
+    toHost(command("system", "powerDown", ""));
+    toHost(command("system", "reboot", ""));
+    toHost(command("system", "lockScreen", ""));  // nothing to run on Linux
+    ASSERT_TRUE(waitUntil([&] { return runner->lines.size() == 2; }));
+    EXPECT_EQ(runner->lines, (QStringList{"poweroff", "reboot"}));
+
+    runner->next = app::ProcessResult{true, 1, {}};
+    const size_t linesBefore = chatLinesFrom(*host).size();
+    toHost(Json{{"type", "cmd"}, {"data", "requestReboot"}});
+    ASSERT_TRUE(waitUntil([&] { return chatLinesFrom(*host).size() == linesBefore + 1; }));
+    EXPECT_NE(chatLinesFrom(*host).back().find("reboot"), std::string::npos);
+
+    // The controlling side never runs them.
+    allow(*callerApp, "allowMouseKeyboard", true);
+    runner->lines.clear();
+    toCaller(command("system", "powerDown", ""));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(runner->lines.isEmpty());
+}
+
+class WindowsHostCommandsTest : public ControlCommandsTest {
+protected:
+    void SetUp() override {
+        hostPlatform = "windows";
+        ControlCommandsTest::SetUp();
+    }
+};
+
+TEST_F(WindowsHostCommandsTest, PowerRestartAndLockRunTheWindowsPrograms) {
+    allow(*hostApp, "allowMouseKeyboard", true);
+    toHost(command("system", "powerDown", ""));
+    toHost(command("system", "reboot", ""));
+    toHost(command("system", "lockScreen", ""));
+    ASSERT_TRUE(waitUntil([&] { return runner->lines.size() == 3; }));
+    EXPECT_EQ(runner->lines, (QStringList{"shutdown /s /t 3", "shutdown /r /t 0",
+                                          "rundll32.exe user32.dll LockWorkStation"}));
+}
+
+TEST_F(ControlCommandsTest, VideoSettingsRestartTheCaptureWithinBounds) {
+    toHost(command("base", "setVideoSize", Json{{"videoSize", "1920x1080"}}));
+    ASSERT_TRUE(waitUntil([&] { return offersFromHost() == 2; }));
+    EXPECT_EQ(host->video().captureSize.width, 1920);
+    EXPECT_EQ(host->video().captureSize.height, 1080);
+    const tmtest::FakeStream& latest = media.streams().back();
+    EXPECT_EQ(latest.method, "getDisplayMedia");
+    EXPECT_EQ(latest.arguments.value("width").toInt(), 1920);
+    EXPECT_EQ(host->videoSenderTrack(), latest.trackIds.front());
+
+    toHost(command("base", "setVideoFPS", Json{{"videoFPS", "60"}}));
+    ASSERT_TRUE(waitUntil([&] { return offersFromHost() == 3; }));
+    EXPECT_EQ(media.streams().back().arguments.value("frameRate").toInt(), 60);
+
+    const size_t streams = media.streams().size();
+    toHost(command("base", "setVideoSize", Json{{"videoSize", "99999x1080"}}));
+    toHost(command("base", "setVideoFPS", Json{{"videoFPS", "0"}}));
+    toHost(command("base", "setVideoFPS", Json{{"fps", "30"}}));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(media.streams().size(), streams);
+    EXPECT_EQ(host->video().videoFps, "60");
+
+    allow(*hostApp, "allowScreen", false);
+    toHost(command("base", "setVideoFPS", Json{{"videoFPS", "15"}}));
+    EXPECT_EQ(host->video().videoFps, "60");
+    EXPECT_EQ(chatLinesFrom(*host).back(), kPermissionMissing.toStdString());
+}
+
+TEST_F(ControlCommandsTest, CheckPermissionAcceptsOnlyKnownFlags) {
+    QSignalSpy prompts(host.get(), &SessionController::permissionPromptRequested);
+    toHost(command("system", "checkPermission", Json{{"item", "rootAccess"}}));
+    EXPECT_EQ(prompts.size(), 0);
+    EXPECT_TRUE(chatLinesFrom(*host).empty());
+    toHost(command("system", "checkPermission", Json{{"item", "allowScreen"}}));  // on
+    EXPECT_TRUE(chatLinesFrom(*host).empty());
+    toHost(command("system", "checkPermission", Json{{"item", "allowMouseKeyboard"}}));
+    EXPECT_EQ(prompts.size(), 1);
+    EXPECT_EQ(chatLinesFrom(*host).size(), 1u);
+}
+
+TEST_F(ControlCommandsTest, ObserverModeToggleAsksTheHostForInput) {
+    EXPECT_TRUE(caller->observerMode());
+    caller->toggleObserverMode();
+    EXPECT_FALSE(caller->observerMode());
+    ASSERT_EQ(sentCmd(*caller, "checkPermission").size(), 1u);
+    caller->toggleObserverMode();
+    EXPECT_EQ(sentCmd(*caller, "checkPermission").size(), 1u);
+
+    // The host's answer reaches the caller as a chat message and a notice.
+    toCaller(sentCmd(*caller, "checkPermission").front());  // caller is no host: ignored
+    EXPECT_TRUE(chatLinesFrom(*caller).empty());
+    toHost(sentCmd(*caller, "checkPermission").front());
+    toCaller(sentCmd(*host, "newMessage").front());
+    ASSERT_EQ(caller->chatMessages().size(), 1);
+    EXPECT_EQ(caller->chatMessages().front().content, kPermissionMissing);
+    EXPECT_TRUE(snackShown("收到消息", kPermissionMissing));
+}
+
+TEST_F(ControlCommandsTest, ClipboardTextFromThePeerReplacesTheLocalOne) {
+    QGuiApplication::clipboard()->setText("before");
+    toCaller(command("clipboard", "getClipBoardData", Json{{"clipboardData", "abc"}}));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "abc");
+    EXPECT_TRUE(snackShown("收到剪贴板数据", "可以直接粘贴"));
+}
+
+TEST_F(ControlCommandsTest, OnlyTheSideThatSharesMediaSendsItsClipboardOncePerText) {
+    QGuiApplication::clipboard()->setText("host text");
+    host->syncClipboardOnResume(true);  // no media yet
+    EXPECT_TRUE(sentCmd(*host, "getClipBoardData").empty());
+
+    toHost(command("screen", "startScreen", "_requestScreen"));
+    ASSERT_TRUE(waitUntil([&] { return host->mediaStarted(); }));
+    host->syncClipboardOnResume(true);
+    host->syncClipboardOnResume(true);
+    host->syncClipboardOnResume(false);
+    ASSERT_EQ(sentCmd(*host, "getClipBoardData").size(), 1u);
+    EXPECT_EQ(sentCmd(*host, "getClipBoardData").front()["data"]["clipboardData"], "host text");
+    QGuiApplication::clipboard()->setText("new text");
+    host->syncClipboardOnResume(true);
+    EXPECT_EQ(sentCmd(*host, "getClipBoardData").size(), 2u);
+
+    caller->syncClipboardOnResume(true);
+    EXPECT_TRUE(sentCmd(*caller, "getClipBoardData").empty());
+}
+
+TEST_F(ControlCommandsTest, KeyClipboardAndShellTextStayOutOfTheLogs) {
+    std::ostringstream captured;
+    auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(captured);
+    spdlog::logger& log = app::AppLog::logger();
+    const auto level = log.level();
+    log.set_level(spdlog::level::trace);
+    log.sinks().push_back(sink);
+    allow(*hostApp, "allowMouseKeyboard", true);
+    toHost(command("keyboard", "keyInput", Json{{"LogicalKey", "Q7SECRETKEY"}, {"Type", "down"}}));
+    toHost(Json{{"type", "keyInput"}, {"data", R"({"LogicalKey":"Q7SECRETKEY"})"}});
+    toHost(command("shell", "shell", Json{{"shell", "Q7SECRETSHELL"}}));
+    toCaller(command("clipboard", "getClipBoardData", Json{{"clipboardData", "Q7SECRETCLIP"}}));
+    toCaller(command("shell", "terminalInfo", Json{{"info", "Q7SECRETOUT"}}));
+    log.sinks().pop_back();
+    log.set_level(level);
+    const std::string text = captured.str();
+    EXPECT_NE(text.find("keyInput"), std::string::npos);  // the message itself was logged
+    EXPECT_EQ(text.find("Q7SECRET"), std::string::npos) << text;
+}
+
+TEST_F(ControlCommandsTest, ShowingThePeersVideoClosesTheOverlays) {
+    EXPECT_TRUE(host->statusPanelVisible());
+    toHost(command("screen", "getScreen", "_sendScreen"));
+    EXPECT_FALSE(host->statusPanelVisible());
+    EXPECT_TRUE(host->remoteVideoShown());
+}
+
+}  // namespace
