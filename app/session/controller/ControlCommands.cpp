@@ -313,7 +313,7 @@ void SessionController::applyRemoteDeviceInfo(const Json& data) {
         QPointer<SessionController> self(this);
         QTimer::singleShot(1000, this, [self] {
             if (self) {
-                emit self->remoteOsMenuDue();
+                self->addRemoteOsMenuItems();
             }
         });
     }
@@ -473,6 +473,7 @@ void SessionController::fitRemoteVideo() {
     video_.videoScale = fitted.scale;
     video_.fittedVideoWidth = fitted.width;
     video_.fittedVideoHeight = fitted.height;
+    syncRemoteInput();
     AppLog::logger().debug("setremoteVideo: width:{}height:{}", fitted.width, fitted.height);
     refresh();
 }

@@ -94,6 +94,14 @@ SessionController::SessionController(Dependencies dependencies, Clock nowMs, Ses
       processRunner_(dependencies.processRunner ? std::move(dependencies.processRunner)
                                                 : std::make_shared<SystemProcessRunner>()) {
     platform_ = deviceInfo_().platform;
+    RemoteInputSinks sinks;
+    sinks.sendMouse = [this](const Json& data) {
+        sendChannelCommand(QStringLiteral("mouse"), QStringLiteral("mouseInput"), data);
+    };
+    sinks.sendKey = [this](const Json& data) {
+        sendChannelCommand(QStringLiteral("keyboard"), QStringLiteral("keyInput"), data);
+    };
+    remoteInput_ = std::make_unique<RemoteInputController>(std::move(sinks));
     loadInputLibrary();
     lastMessageAt_ = nowMs_();
     watchdog_.setInterval(timing_.watchdogIntervalMs);
@@ -333,6 +341,11 @@ void SessionController::endRemoteControl() {
 void SessionController::reset() {
     callRole_ = CallRole::None;
     view_.reset();
+    // The next session opens on the host's status layer, with no sticky key left on.
+    view_.statusPanelVisible = true;
+    remoteInput_->reset();
+    syncRemoteInput();
+    lastSentClipboard_.reset();
     progress_ = 0.0;
 }
 

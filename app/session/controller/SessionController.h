@@ -28,7 +28,9 @@
 #include "app/session/controller/SignallingEndpoints.h"
 #include "app/session/host/HostInput.h"
 #include "app/session/host/SystemCommands.h"
+#include "app/session/input/RemoteInputController.h"
 #include "app/session/media/MediaClient.h"
+#include "app/session/menu/SessionMenu.h"
 #include "app/session/setup/PeerSession.h"
 #include "app/session/signalling/SignallingSocket.h"
 #include "app/session/signalling/SignedMessage.h"
@@ -42,6 +44,7 @@ class AppCrypto;
 class ControllerRegistry;
 class Notifier;
 class Router;
+struct UseRecord;
 
 // The session controller's timers.
 struct SessionTiming {
@@ -75,6 +78,19 @@ class SessionController : public Controller {
     Q_PROPERTY(bool observerMode READ observerMode NOTIFY refreshed)
     Q_PROPERTY(bool permissionsVisible READ permissionsVisible NOTIFY refreshed)
     Q_PROPERTY(double videoScale READ videoScale NOTIFY refreshed)
+    Q_PROPERTY(bool chatVisible READ chatVisible NOTIFY refreshed)
+    Q_PROPERTY(bool mousePadMode READ mousePadMode NOTIFY refreshed)
+    Q_PROPERTY(bool keyboardRowVisible READ keyboardRowVisible NOTIFY refreshed)
+    // The function menu: main rail, the selected entry's sub rail (empty unless it has two or
+    // more entries), the selections (-1 for none) and whether every label shows.
+    Q_PROPERTY(QVariantList mainMenu READ mainMenuView NOTIFY refreshed)
+    Q_PROPERTY(QVariantList subMenu READ subMenuView NOTIFY refreshed)
+    Q_PROPERTY(int selectedMenuEntry READ selectedMenuIndex NOTIFY refreshed)
+    Q_PROPERTY(int selectedSubEntry READ selectedSubIndex NOTIFY refreshed)
+    Q_PROPERTY(bool menuLabelsShown READ menuLabelsShown NOTIFY refreshed)
+    Q_PROPERTY(app::RemoteInputController* remoteInput READ remoteInput CONSTANT)
+    // The app-state controller, for the permission layer.
+    Q_PROPERTY(QObject* appState READ appStateObject CONSTANT)
 public:
     enum class SignalingState { ConnectionOpen, ConnectionClosed };
     Q_ENUM(SignalingState)
@@ -271,6 +287,31 @@ public:
     // Starts the host service when the rule says so and waits for it; yields whether it is on.
     QCoro::Task<bool> startHostServiceAndWait(ServiceStart mode);
 
+    // ---- the function menu ----
+
+    // The control panel page starts: a new menu for this side's role, input back at its start.
+    Q_INVOKABLE void startControlPanel();
+    Q_INVOKABLE void chooseMenuEntry(int index);
+    Q_INVOKABLE void chooseSubEntry(int index);
+    // A main entry's action: a use record (signed in only), the overlays closed, then the
+    // action's layer, command or confirmation.
+    QCoro::Task<> handleMenuAction(QString action);
+    // The confirmation dialog's "确定" for a power, restart, lock or Ctrl+Alt+Del action.
+    Q_INVOKABLE void confirmMenuAction(const QString& action);
+    // The resolution and frame-rate sheets: ask the host for another capture.
+    Q_INVOKABLE void requestVideoSize(const QString& size);
+    Q_INVOKABLE void requestVideoFps(const QString& fps);
+    // Adds the entries that follow the peer's platform (controlling side only).
+    void addRemoteOsMenuItems();
+    void toggleMenuLabels();
+    void toggleMouseMode();
+    void toggleSoftKeyboard();
+    void toggleRemoteAudio();
+    const Menu& mainMenu() const { return mainMenu_; }
+    RemoteInputController* remoteInput() const { return remoteInput_.get(); }
+    QObject* appStateObject() const;
+    bool remoteSoundOn() const { return remoteSoundOn_; }
+
     // ---- chat ----
 
     void receiveChatMessage(const Json& data);
@@ -337,6 +378,14 @@ public:
     bool observerMode() const { return view_.observerMode; }
     bool permissionsVisible() const { return view_.permissionsVisible; }
     double videoScale() const { return video_.videoScale; }
+    bool chatVisible() const { return view_.chatVisible; }
+    bool mousePadMode() const { return view_.mousePadMode; }
+    bool keyboardRowVisible() const { return view_.keyboardRowVisible; }
+    bool menuLabelsShown() const { return view_.menuLabelsShown; }
+    int selectedMenuIndex() const { return view_.selectedMenuEntry.value_or(-1); }
+    int selectedSubIndex() const { return view_.selectedSubEntry.value_or(-1); }
+    QVariantList mainMenuView() const;
+    QVariantList subMenuView() const;
 
     // Receives every readable signalling message after the controller has acted on it.
     std::function<void(const ReceivedMessage&)> messageObserver;
@@ -358,8 +407,10 @@ signals:
     void permissionPromptRequested(const QString& flag);
     // The peer's device was bound to the signed-in account: the device list is out of date.
     void peerBoundToAccount();
-    // A second after the peer's device information: the menu may add the peer's system entries.
-    void remoteOsMenuDue();
+    // A power, restart, lock or Ctrl+Alt+Del entry asks "确定要执行操作吗?" first.
+    void confirmationRequested(const QString& action);
+    void videoSizeSheetRequested();
+    void videoFpsSheetRequested();
 
 private:
     void setSignalingState(SignalingState state);
@@ -406,6 +457,14 @@ private:
     // Restarts the screen capture with the current size and frame rate and offers it again.
     QCoro::Task<> restartScreenShare();
     QCoro::Task<> startRequestedMedia(RoutedCommand command, QString kind);
+    // 发送本地桌面 / 本地摄像头: this side's media first, then the peer is asked to show them.
+    QCoro::Task<> sendLocalMedia(QString kind);
+    void runSubAction(const QString& action);
+    const MenuItem* selectedMainEntry() const;
+    MenuItem* selectedSubItem();
+    UseRecord useRecordFor(const QString& action) const;
+    // The pointer and key input follow the view state (observer mode, scale, keyboard row).
+    void syncRemoteInput();
     // The video sender stops when it sends this stream's video.
     QCoro::Task<> detachVideoSenderFrom(const std::optional<LocalStream>& stream);
     QCoro::Task<> addOrReplaceTrack(LocalTrack track);
@@ -474,6 +533,8 @@ private:
     bool permissionPromptOpen_ = false;
     quint64 serviceStartsSettled_ = 0;
     std::optional<QString> lastSentClipboard_;
+    Menu mainMenu_;
+    std::unique_ptr<RemoteInputController> remoteInput_;
 };
 
 // "SignalingState.ConnectionOpen" / "SignalingState.ConnectionClosed".

@@ -5,22 +5,51 @@ import QtQuick.Layouts
 import Telmora
 
 // The session's page on both ends: a stack of layers, each shown while its flag of the session
-// controller is on. The controller sees the host's video; the host sees that it is controlled.
-// The menus, the mouse pad and the overlays of chat, terminal and files join as they are built.
+// controller is on. The controller sees the host's video and works its pointer and keyboard
+// through it; the host sees that it is controlled. The overlays of chat, terminal and files join
+// as they are built.
 AppPage {
     id: page
     objectName: "controlPanelPage"
 
     readonly property QtObject session: page.controller
+    readonly property QtObject input: page.session ? page.session.remoteInput : null
 
-    // The menu rail's place; the menu button drags it.
+    // The menu rail's place; the menu button drags it. The rail is never shorter than this.
+    readonly property real menuRailMinHeight: 160
     property real menuRailTop: 60
     property real menuRailLeft: 0
     property real menuRailHeight: 400
 
-    focus: true
-    Keys.onEscapePressed: leaveDialog.open()
-    Keys.onBackPressed: leaveDialog.open()
+    Component.onCompleted: {
+        if (page.session) {
+            page.session.startControlPanel()
+            page.session.setLocalViewSize(page.width, page.height)
+        }
+        keyCapture.forceActiveFocus()
+    }
+    onWidthChanged: if (page.session) page.session.setLocalViewSize(page.width, page.height)
+    onHeightChanged: if (page.session) page.session.setLocalViewSize(page.width, page.height)
+
+    // The app returns to the foreground: a side that shares its media sends a new clipboard text.
+    Connections {
+        target: Qt.application
+        function onStateChanged() {
+            if (page.session)
+                page.session.syncClipboardOnResume(Qt.application.state === Qt.ApplicationActive)
+        }
+    }
+
+    // Keys typed on this device go to the host while the page has the keyboard; other fields
+    // (chat, terminal) take the focus from it and keep their keys.
+    RemoteKeyCapture {
+        id: keyCapture
+        objectName: "keyCapture"
+        anchors.fill: parent
+        input: page.input
+        focus: true
+        Keys.onEscapePressed: leaveDialog.open()
+    }
 
     Item {
         anchors.fill: parent
@@ -39,12 +68,15 @@ AppPage {
             visible: page.session ? page.session.remoteVideoShown : false
 
             Rectangle {
+                id: videoBox
                 objectName: "videoBox"
                 anchors.centerIn: parent
                 width: page.session ? page.session.fittedVideoWidth : 540
                 height: page.session ? page.session.fittedVideoHeight : 360
                 color: Qt.rgba(0, 0, 0, 0.1)
                 clip: true
+                onXChanged: if (page.input) page.input.videoBoxX = videoBox.x
+                onYChanged: if (page.input) page.input.videoBoxY = videoBox.y
 
                 // The media plug-in draws the remote video; without it the box stays empty.
                 Loader {
@@ -54,14 +86,66 @@ AppPage {
                     source: "RemoteVideoView.qml"
                     onLoaded: item.trackId = Qt.binding(() => page.session.remoteVideoTrackId)
                 }
+
+                // Pointer input over the video, in the video's own pixels.
+                MouseArea {
+                    id: pointerArea
+                    objectName: "videoPointerArea"
+                    anchors.fill: parent
+                    enabled: page.input !== null
+                    hoverEnabled: true
+                    acceptedButtons: Qt.LeftButton | Qt.RightButton | Qt.MiddleButton
+                    pressAndHoldInterval: 500
+                    onPressed: mouse => {
+                        keyCapture.forceActiveFocus()
+                        page.input.pointerPressed(mouse.x, mouse.y, mouse.button)
+                    }
+                    onReleased: mouse => page.input.pointerReleased(mouse.x, mouse.y, mouse.button)
+                    onPositionChanged: mouse => {
+                        if (pressed)
+                            page.input.pointerMoved(mouse.x, mouse.y)
+                        else
+                            page.input.pointerHovered(mouse.x, mouse.y)
+                    }
+                    onPressAndHold: page.input.longPress()
+                    onWheel: wheel => page.input.wheel(wheel.angleDelta.x, wheel.angleDelta.y)
+                }
             }
+        }
+
+        // The permission flags of this device (the peer asked, or the menu entry).
+        DevicePermissionPanel {
+            objectName: "permissionLayer"
+            anchors.centerIn: parent
+            width: Math.min(parent.width - 48, 480)
+            visible: page.session ? page.session.permissionsVisible : false
+            appController: page.session ? page.session.appState : null
+        }
+
+        VirtualMousePad {
+            objectName: "mousePad"
+            visible: page.session ? page.session.mousePadMode : false
+            x: page.input ? page.input.mousePadLeft : 200
+            y: page.input ? page.input.mousePadTop : 200
+            onMouseLeftButtonClick: page.input.padLeft()
+            onMouseRightButtonClick: page.input.padRight()
+            onMouseCenterUpButtonClick: page.input.padUp()
+            onMouseCenterDownButtonClick: page.input.padDown()
+            onDragStep: (dx, dy) => page.input.dragMousePad(dx, dy)
+        }
+
+        SpecialKeysPanel {
+            objectName: "specialKeys"
+            anchors.bottom: parent.bottom
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: page.session ? page.session.keyboardRowVisible : false
+            controller: page.input ? page.input.specialKeys : null
         }
 
         Column {
             objectName: "menuRail"
             x: page.menuRailLeft
             y: page.menuRailTop
-            width: 250
             spacing: 8
 
             Button {
@@ -84,33 +168,81 @@ AppPage {
                             return
                         const dx = centroid.position.x - last.x
                         const dy = centroid.position.y - last.y
-                        let room = page.height - page.menuRailTop
-                        if (room > 600)
-                            room = 600
                         page.menuRailLeft += dx
                         page.menuRailTop += dy
-                        page.menuRailHeight = room
+                        const room = Math.min(600, page.height - page.menuRailTop)
+                        page.menuRailHeight = Math.max(page.menuRailMinHeight, room)
                     }
                 }
             }
 
-            Pane {
-                objectName: "mainRail"
+            Row {
+                spacing: 4
                 visible: page.session ? page.session.menuVisible : false
-                width: 72
-                height: Math.max(0, page.menuRailHeight - 70)
-                padding: 4
-                Material.elevation: 2
 
-                ToolButton {
-                    objectName: "railHangup"
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    icon.source: "icons/hangup.svg"
-                    icon.color: "#FF5532"
-                    onClicked: page.session.endSession()
+                Column {
+                    spacing: 4
+                    MenuRail {
+                        objectName: "mainRail"
+                        width: 84
+                        height: Math.max(page.menuRailMinHeight, page.menuRailHeight - 120)
+                        entries: page.session ? page.session.mainMenu : []
+                        selectedIndex: page.session ? page.session.selectedMenuEntry : -1
+                        labelsShown: page.session ? page.session.menuLabelsShown : true
+                        onChosen: index => page.session.chooseMenuEntry(index)
+                    }
+                    RoundButton {
+                        objectName: "railHangup"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        icon.source: "icons/hangup.svg"
+                        icon.color: "#FF5532"
+                        onClicked: page.session.endSession()
+                    }
+                }
+
+                MenuRail {
+                    objectName: "subRail"
+                    width: 84
+                    height: Math.max(page.menuRailMinHeight, page.menuRailHeight - 120)
+                    visible: entries.length > 0
+                    entries: page.session ? page.session.subMenu : []
+                    selectedIndex: page.session ? page.session.selectedSubEntry : -1
+                    labelsShown: page.session ? page.session.menuLabelsShown : true
+                    onChosen: index => page.session.chooseSubEntry(index)
                 }
             }
         }
+    }
+
+    ConfirmActionDialog {
+        id: confirmDialog
+        onConfirmed: action => page.session.confirmMenuAction(action)
+    }
+
+    VideoSettingsSheet {
+        id: sizeSheet
+        objectName: "videoSizeSheet"
+        options: [{label: "流畅", value: "320x240"}, {label: "标清", value: "640x480"},
+                  {label: "高清", value: "1280x720"}, {label: "超清", value: "1920x1080"}]
+        onPicked: value => page.session.requestVideoSize(value)
+    }
+
+    VideoSettingsSheet {
+        id: fpsSheet
+        objectName: "videoFpsSheet"
+        options: [{label: "8", value: "8"}, {label: "15", value: "15"},
+                  {label: "30", value: "30"}, {label: "60", value: "60"}]
+        onPicked: value => page.session.requestVideoFps(value)
+    }
+
+    Connections {
+        target: page.session
+        function onConfirmationRequested(action) {
+            confirmDialog.action = action
+            confirmDialog.open()
+        }
+        function onVideoSizeSheetRequested() { sizeSheet.open() }
+        function onVideoFpsSheetRequested() { fpsSheet.open() }
     }
 
     Dialog {

@@ -51,8 +51,32 @@ QQuickWindow* QmlComponentFixture::load(const QByteArray& qml) {
     return window.get();
 }
 
+namespace {
+
+// Views make their delegates without a QObject parent: search the visual tree too.
+QQuickItem* findVisualItem(QQuickItem* under, const QString& name) {
+    for (QQuickItem* child : under->childItems()) {
+        if (child->objectName() == name) {
+            return child;
+        }
+        if (QQuickItem* found = findVisualItem(child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 QQuickItem* QmlComponentFixture::item(const char* objectName) const {
-    return window ? window->findChild<QQuickItem*>(QString::fromUtf8(objectName)) : nullptr;
+    if (!window) {
+        return nullptr;
+    }
+    const QString name = QString::fromUtf8(objectName);
+    if (auto* found = window->findChild<QQuickItem*>(name)) {
+        return found;
+    }
+    return findVisualItem(window->contentItem(), name);
 }
 
 void QmlComponentFixture::click(QQuickItem* target) {

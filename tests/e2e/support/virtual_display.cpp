@@ -4,12 +4,11 @@
 
 namespace e2e {
 
-VirtualDisplay::VirtualDisplay() {
+VirtualDisplay::VirtualDisplay(QString screen) {
     // -displayfd: the server picks a free display and writes its number to the given descriptor.
-    server_.start(QStringLiteral("Xvfb"),
-                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                   QStringLiteral("0"), QStringLiteral("1920x1080x24"), QStringLiteral("-nolisten"),
-                   QStringLiteral("tcp")});
+    server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                           QStringLiteral("-screen"), QStringLiteral("0"), screen,
+                                           QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     if (!server_.waitForStarted(10000)) {
         return;
     }

@@ -8,7 +8,8 @@ namespace e2e {
 
 class VirtualDisplay {
 public:
-    VirtualDisplay();
+    // screen: Xvfb's screen geometry, "WIDTHxHEIGHTxDEPTH".
+    explicit VirtualDisplay(QString screen = QStringLiteral("1920x1080x24"));
     ~VirtualDisplay();
     bool ok() const { return !display_.isEmpty(); }
     // ":N"

@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <QQmlContext>
+#include <QTest>
+
+#include "app/session/input/RemoteInputController.h"
+#include "app/session/menu/SessionMenu.h"
 
 #include "tests/core/ui/QmlComponentFixture.h"
 #include "tests/support/qt_wait.h"
 
 namespace {
+
+using tmtest::waitUntil;
 
 class FakeSession : public QObject {
     Q_OBJECT
@@ -18,7 +24,23 @@ class FakeSession : public QObject {
     Q_PROPERTY(double fittedVideoWidth MEMBER fittedVideoWidth NOTIFY refreshed)
     Q_PROPERTY(double fittedVideoHeight MEMBER fittedVideoHeight NOTIFY refreshed)
     Q_PROPERTY(QString remoteVideoTrackId MEMBER remoteVideoTrackId NOTIFY refreshed)
+    Q_PROPERTY(bool permissionsVisible MEMBER permissionsVisible NOTIFY refreshed)
+    Q_PROPERTY(bool mousePadMode MEMBER mousePadMode NOTIFY refreshed)
+    Q_PROPERTY(bool keyboardRowVisible MEMBER keyboardRowVisible NOTIFY refreshed)
+    Q_PROPERTY(QVariantList mainMenu MEMBER mainMenu NOTIFY refreshed)
+    Q_PROPERTY(QVariantList subMenu MEMBER subMenu NOTIFY refreshed)
+    Q_PROPERTY(int selectedMenuEntry MEMBER selectedMenuEntry NOTIFY refreshed)
+    Q_PROPERTY(int selectedSubEntry MEMBER selectedSubEntry NOTIFY refreshed)
+    Q_PROPERTY(bool menuLabelsShown MEMBER menuLabelsShown NOTIFY refreshed)
+    Q_PROPERTY(app::RemoteInputController* remoteInput READ remoteInputObject CONSTANT)
+    Q_PROPERTY(QObject* appState READ appState CONSTANT)
 public:
+    FakeSession() {
+        app::Menu menu = app::buildMainMenu(true);
+        app::buildSubMenus(menu, false);
+        mainMenu = app::menuForView(menu);
+        desktopSubMenu = app::menuForView(menu[1].subMenu);
+    }
     bool controlledSide = false;
     bool statusPanelVisible = true;
     bool remoteVideoShown = false;
@@ -26,7 +48,40 @@ public:
     double fittedVideoWidth = 540;
     double fittedVideoHeight = 360;
     QString remoteVideoTrackId;
+    bool permissionsVisible = false;
+    bool mousePadMode = false;
+    bool keyboardRowVisible = false;
+    QVariantList mainMenu;
+    QVariantList subMenu;
+    QVariantList desktopSubMenu;
+    int selectedMenuEntry = -1;
+    int selectedSubEntry = -1;
+    bool menuLabelsShown = true;
     QStringList calls;
+    std::vector<app::Json> mouse;
+    app::RemoteInputController remoteInput{app::RemoteInputSinks{
+        [this](const app::Json& data) { mouse.push_back(data); }, [](const app::Json&) {}}};
+
+    app::RemoteInputController* remoteInputObject() { return &remoteInput; }
+    QObject* appState() const { return nullptr; }
+
+    Q_INVOKABLE void startControlPanel() { calls << "startControlPanel"; }
+    Q_INVOKABLE void setLocalViewSize(double, double) {}
+    Q_INVOKABLE void syncClipboardOnResume(bool) {}
+    Q_INVOKABLE void chooseMenuEntry(int index) {
+        calls << QStringLiteral("chooseMenuEntry %1").arg(index);
+        selectedMenuEntry = index;
+        subMenu = index == 1 ? desktopSubMenu : QVariantList();
+        emit refreshed();
+    }
+    Q_INVOKABLE void chooseSubEntry(int index) {
+        calls << QStringLiteral("chooseSubEntry %1").arg(index);
+    }
+    Q_INVOKABLE void confirmMenuAction(const QString& action) {
+        calls << QStringLiteral("confirm ") + action;
+    }
+    Q_INVOKABLE void requestVideoSize(const QString& size) { calls << "size " + size; }
+    Q_INVOKABLE void requestVideoFps(const QString& fps) { calls << "fps " + fps; }
 
     Q_INVOKABLE void toggleMenu() {
         calls << "toggleMenu";
@@ -38,6 +93,9 @@ public:
 
 signals:
     void refreshed();
+    void confirmationRequested(const QString& action);
+    void videoSizeSheetRequested();
+    void videoFpsSheetRequested();
 };
 
 class ControlPanelPageTest : public tmtest::QmlComponentFixture {
@@ -62,6 +120,13 @@ Window {
 
     QString text(const char* name) const { return item(name)->property("text").toString(); }
 
+    // Calls recorded after the page's own start.
+    QStringList userCalls() const {
+        QStringList calls = session.calls;
+        calls.removeAll("startControlPanel");
+        return calls;
+    }
+
     FakeSession session;
 };
 
@@ -74,7 +139,7 @@ TEST_F(ControlPanelPageTest, TheHostIsToldItIsControlledAndCanEndIt) {
     EXPECT_FALSE(item("statusHint")->isVisible());
     EXPECT_FALSE(item("videoLayer")->isVisible());
     click(item("endRemoteButton"));
-    EXPECT_EQ(session.calls, QStringList{"endRemoteControl"});
+    EXPECT_EQ(session.calls, (QStringList{"startControlPanel", "endRemoteControl"}));
     EXPECT_EQ(warningText().toStdString(), "");
 }
 
@@ -101,7 +166,58 @@ TEST_F(ControlPanelPageTest, MenuButtonHidesAndShowsTheRailAndTheRailHangsUp) {
     click(item("menuButton"));
     ASSERT_TRUE(item("mainRail")->isVisible());
     click(item("railHangup"));
-    EXPECT_EQ(session.calls, (QStringList{"toggleMenu", "toggleMenu", "endSession"}));
+    EXPECT_EQ(userCalls(), (QStringList{"toggleMenu", "toggleMenu", "endSession"}));
+}
+
+TEST_F(ControlPanelPageTest, RailsChooseEntriesAndTheSubRailNeedsEntries) {
+    ASSERT_TRUE(open());
+    EXPECT_FALSE(item("subRail")->isVisible());
+    click(item("menuEntry_requestScreen"));
+    EXPECT_EQ(userCalls(), QStringList{"chooseMenuEntry 1"});
+    ASSERT_TRUE(waitUntil([&] { return item("subRail")->isVisible(); }));
+    click(item("menuEntry_toggleObserverMode"));
+    EXPECT_EQ(userCalls().last(), "chooseSubEntry 0");
+    click(item("menuEntry_chat"));
+    ASSERT_TRUE(waitUntil([&] { return !item("subRail")->isVisible(); }));
+    EXPECT_EQ(warningText().toStdString(), "");
+}
+
+TEST_F(ControlPanelPageTest, ConfirmationAndSheetsSendOnlyWhenChosen) {
+    ASSERT_TRUE(open());
+    emit session.confirmationRequested("powerDown");
+    ASSERT_TRUE(
+        waitUntil([&] { return item("confirmCancel") && item("confirmCancel")->isVisible(); }));
+    click(item("confirmCancel"));
+    EXPECT_TRUE(userCalls().isEmpty());
+    emit session.confirmationRequested("powerDown");
+    ASSERT_TRUE(waitUntil([&] { return item("confirmOk") && item("confirmOk")->isVisible(); }));
+    click(item("confirmOk"));
+    EXPECT_EQ(userCalls(), QStringList{"confirm powerDown"});
+
+    emit session.videoSizeSheetRequested();
+    ASSERT_TRUE(waitUntil(
+        [&] { return item("sheetOption_1280x720") && item("sheetOption_1280x720")->isVisible(); }));
+    click(item("sheetOption_1280x720"));
+    EXPECT_EQ(userCalls().last(), "size 1280x720");
+    EXPECT_EQ(warningText().toStdString(), "");
+}
+
+TEST_F(ControlPanelPageTest, PointerOverTheVideoGoesOutInHostPixels) {
+    session.remoteVideoShown = true;
+    session.remoteInput.setObserverMode(false);
+    session.remoteInput.setVideoScale(0.5);
+    ASSERT_TRUE(open());
+    QQuickItem* box = item("videoBox");
+    ASSERT_TRUE(box->isVisible());
+    const QPointF inBox = box->mapToScene(QPointF(100, 40));
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, inBox.toPoint());
+    ASSERT_GE(session.mouse.size(), 2u);
+    EXPECT_EQ(session.mouse[session.mouse.size() - 2].dump(), R"({"mask":9,"x":200.0,"y":80.0})");
+    EXPECT_EQ(session.mouse.back()["mask"], 10);
+    session.mouse.clear();
+    QTest::mouseMove(window.get(), box->mapToScene(QPointF(50, 60)).toPoint());
+    ASSERT_TRUE(waitUntil([&] { return !session.mouse.empty(); }));
+    EXPECT_EQ(session.mouse.back().dump(), R"({"mask":8,"x":100.0,"y":120.0})");
 }
 
 }  // namespace

@@ -1,0 +1,152 @@
+#include "tests/e2e/support/session_pair.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "tests/e2e/support/eventually.h"
+#include "tests/e2e/support/ui_flows.h"
+
+namespace e2e {
+
+namespace {
+
+using nlohmann::json;
+
+const QString kConnected = QStringLiteral("========== connected ===========");
+const QString kOnline = QStringLiteral("SignalingState.ConnectionOpen");
+
+// The end of a console output: enough to see what went wrong, short enough to read.
+QString tail(const QString& output) {
+    constexpr int kKeep = 3000;
+    return output.size() > kKeep ? QStringLiteral("...") + output.right(kKeep) : output;
+}
+
+}  // namespace
+
+SessionPair::SessionPair(const QString& hostScreen)
+    : hostDisplay_(hostScreen),
+      server_({QStringLiteral("--account"),
+               QStringLiteral("%1:%2").arg(QLatin1String(kPhone), QLatin1String(kPassword))}),
+      host_(hostDisplay_.display()),
+      controller_(controllerDisplay_.display()) {}
+
+bool SessionPair::fail(const QString& what, const AppInstance* app) {
+    lastError_ = app ? what + QStringLiteral("\n") + tail(app->output()) : what;
+    return false;
+}
+
+bool SessionPair::start() {
+    if (!hostDisplay_.ok() || !controllerDisplay_.ok()) {
+        return fail(QStringLiteral("Xvfb did not start"));
+    }
+    if (!server_.ok()) {
+        return fail(QStringLiteral("devserver did not start"));
+    }
+    for (AppInstance* app : {&host_, &controller_}) {
+        server_.configure(*app);
+    }
+    // The host first, so that the one bound device is the host.
+    return startHost() && startController();
+}
+
+bool SessionPair::startHost() {
+    if (!host_.writePreferences(
+            {{QStringLiteral("showPrivacyDialog"), QStringLiteral("\"false\"")}}) ||
+        !host_.start()) {
+        return fail(QStringLiteral("the host did not start"));
+    }
+    if (!host_.waitForOutput(kOnline)) {
+        return fail(QStringLiteral("the host did not reach the signalling server"), &host_);
+    }
+    json bound;
+    if (!eventually([&] {
+            bound =
+                server_.hook("GET", QStringLiteral("/__test/signal/connections")).value_or(json());
+            return bound.contains("bound") && bound["bound"].size() == 1;
+        })) {
+        return fail(QStringLiteral("the host's device was not bound: ") +
+                    QString::fromStdString(bound.dump()));
+    }
+    hostId_ = bound["bound"].begin().key();
+    // The password the host went online with.
+    const bool online = eventually([&] {
+        const json requests =
+            server_.hook("GET", QStringLiteral("/__test/requests")).value_or(json::array());
+        for (const json& request : requests) {
+            const json body = json::parse(request.value("body", ""), nullptr, false);
+            if (request.value("path", "") == "/api/base/updateDeviceByApp" && body.is_object() &&
+                body.value("connId", json()) == hostId_ && body["connPwd"].is_string()) {
+                hostPassword_ = body["connPwd"].get<std::string>();
+            }
+        }
+        return !hostPassword_.empty();
+    });
+    return online ||
+           fail(QStringLiteral("the host did not register its connection password"), &host_);
+}
+
+bool SessionPair::startController() {
+    // The controller's user signed in earlier (the login page has its own test).
+    const std::string token = server_.signIn(QLatin1String(kPhone), QLatin1String(kPassword));
+    if (token.empty()) {
+        return fail(QStringLiteral("the controller's account could not sign in"));
+    }
+    const json login{{"unregistered", false}, {"appToken", token}, {"userName", kPhone}};
+    if (!controller_.writePreferences(
+            {{QStringLiteral("showPrivacyDialog"), QStringLiteral("\"false\"")},
+             {QStringLiteral("login_data"), QString::fromStdString(login.dump())}}) ||
+        !controller_.start()) {
+        return fail(QStringLiteral("the controller did not start"));
+    }
+    if (!controller_.waitForOutput(kOnline)) {
+        return fail(QStringLiteral("the controller did not reach the signalling server"),
+                    &controller_);
+    }
+    return controller_.waitForWindow().has_value() ||
+           fail(QStringLiteral("the controller's window did not appear"), &controller_);
+}
+
+bool SessionPair::connect() {
+    using namespace points;
+    if (hostId_.empty()) {
+        return fail(QStringLiteral("connect() before a successful start()"));
+    }
+    if (!controller_.click(kDeviceIdX, kDeviceIdY) ||
+        !controller_.type(QString::fromStdString(hostId_)) ||
+        !controller_.click(kPasswordX, kPasswordY) ||
+        !controller_.type(QString::fromStdString(hostPassword_))) {
+        return fail(QStringLiteral("could not type into the connect tab"), &controller_);
+    }
+    if (!controller_.clickUntil(kConnectX, kConnectY, QStringLiteral("connectPeer"))) {
+        return fail(QStringLiteral("pressing connect did not start a connection"), &controller_);
+    }
+    if (!controller_.waitForOutput(kConnected, 30000)) {
+        return fail(QStringLiteral("the controller did not connect"), &controller_);
+    }
+    return host_.waitForOutput(kConnected, 30000) ||
+           fail(QStringLiteral("the host did not connect"), &host_);
+}
+
+std::optional<qint64> SessionPair::processIdOf(const AppInstance& app) {
+    // A child process (none today) would share the home folder: the program's name decides.
+    const QByteArray home = "HOME=" + app.homePath().toUtf8();
+    const QDir proc(QStringLiteral("/proc"));
+    for (const QString& entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool numeric = false;
+        const qint64 pid = entry.toLongLong(&numeric);
+        if (!numeric || QFileInfo(proc.filePath(entry + QStringLiteral("/exe")))
+                                .symLinkTarget()
+                                .section('/', -1) != QStringLiteral("telmora_remote")) {
+            continue;
+        }
+        QFile environment(proc.filePath(entry + QStringLiteral("/environ")));
+        if (environment.open(QIODevice::ReadOnly) &&
+            environment.readAll().split('\0').contains(home)) {
+            return pid;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace e2e
