@@ -2,6 +2,8 @@
 // rate, and waits until the controller shows it.
 #pragma once
 
+#include <QString>
+
 namespace e2e {
 class SessionPair;
 }
@@ -9,6 +11,6 @@ class SessionPair;
 namespace bench {
 
 // True once the controller is receiving the host's screen; false after saying why on stderr.
-bool requestRemoteScreen(e2e::SessionPair& pair, int fps);
+bool requestRemoteScreen(e2e::SessionPair& pair, const QString& videoSize, int fps);
 
 }  // namespace bench

@@ -86,7 +86,9 @@ std::optional<Row> run(const Configuration& configuration, double seconds) {
     if (!pair.connect()) {
         return failed(pair.lastError());
     }
-    if (!bench::requestRemoteScreen(pair, configuration.fps)) {
+    const QString videoSize =
+        QStringLiteral("%1x%2").arg(configuration.width).arg(configuration.height);
+    if (!bench::requestRemoteScreen(pair, videoSize, configuration.fps)) {
         return failed(QStringLiteral("the host's screen was not requested"));
     }
     bench::XScreenGrabber grabber(pair.controllerDisplay().display().toStdString());

@@ -480,6 +480,8 @@ void SessionController::fitRemoteVideo() {
 
 void SessionController::toggleObserverMode() {
     view_.observerMode = !view_.observerMode;
+    AppLog::logger().debug("observerMode: {}", view_.observerMode);
+    syncRemoteInput();
     notify(QStringLiteral("提示"), view_.observerMode ? QStringLiteral("当前是观察者模式")
                                                       : QStringLiteral("当前是控制模式"));
     if (!view_.observerMode) {

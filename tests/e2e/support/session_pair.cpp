@@ -51,9 +51,9 @@ bool SessionPair::start() {
 }
 
 bool SessionPair::startHost() {
-    if (!host_.writePreferences(
-            {{QStringLiteral("showPrivacyDialog"), QStringLiteral("\"false\"")}}) ||
-        !host_.start()) {
+    QMap<QString, QString> preferences = hostPreferences_;
+    preferences.insert(QStringLiteral("showPrivacyDialog"), QStringLiteral("\"false\""));
+    if (!host_.writePreferences(preferences) || !host_.start()) {
         return fail(QStringLiteral("the host did not start"));
     }
     if (!host_.waitForOutput(kOnline)) {

@@ -3,6 +3,8 @@
 // whole-program tests (check the bools, print lastError()) and for benchmarks.
 #pragma once
 
+#include <QMap>
+
 #include <QString>
 #include <optional>
 #include <string>
@@ -25,6 +27,10 @@ public:
     SessionPair(const SessionPair&) = delete;
     SessionPair& operator=(const SessionPair&) = delete;
 
+    // A preference the host starts with (key -> stored JSON text), e.g. its device permissions.
+    void setHostPreference(const QString& key, const QString& value) {
+        hostPreferences_[key] = value;
+    }
     // Starts the host and waits until it is online with the server (its device ID and connection
     // password known), then starts the controller signed in and waits for its window.
     bool start();
@@ -58,6 +64,7 @@ private:
     std::string hostId_;
     std::string hostPassword_;
     QString lastError_;
+    QMap<QString, QString> hostPreferences_;
 };
 
 }  // namespace e2e

@@ -66,7 +66,10 @@ public:
     QObject* appState() const { return nullptr; }
 
     Q_INVOKABLE void startControlPanel() { calls << "startControlPanel"; }
-    Q_INVOKABLE void setLocalViewSize(double, double) {}
+    Q_INVOKABLE void setLocalViewSize(double width, double height) {
+        viewSize = QSizeF(width, height);
+    }
+    QSizeF viewSize;
     Q_INVOKABLE void syncClipboardOnResume(bool) {}
     Q_INVOKABLE void chooseMenuEntry(int index) {
         calls << QStringLiteral("chooseMenuEntry %1").arg(index);
@@ -153,6 +156,7 @@ TEST_F(ControlPanelPageTest, TheControllerIsToldTheConnectionIsUp) {
     emit session.refreshed();
     EXPECT_TRUE(item("videoLayer")->isVisible());
     EXPECT_EQ(item("videoBox")->width(), 540);
+    EXPECT_EQ(session.viewSize, QSizeF(1280, 740));
     EXPECT_EQ(item("videoBox")->height(), 360);
     EXPECT_EQ(warningText().toStdString(), "");
 }

@@ -1,0 +1,36 @@
+// Steps on the control panel page of a connected controller (its window is 1280 × 720): the
+// function menu's rails, the video sheets and the menu button, by their window points.
+#pragma once
+
+#include <QString>
+
+namespace e2e {
+
+class AppInstance;
+class SessionPair;
+
+namespace control_panel {
+
+// Main rail entries on the controlling side, and the sub entries of 远程桌面 on a desktop.
+enum MainEntry { kShowHome = 0, kRemoteDesktop = 1, kRemoteCamera = 2 };
+enum DesktopSubEntry { kObserverMode = 0, kTouchMode = 1, kFps = 4, kResolution = 5 };
+
+// Clicks a main entry until the controller logs the text.
+bool chooseMainEntry(AppInstance& controller, int entry, const QString& logged);
+bool chooseSubEntry(AppInstance& controller, int entry, const QString& logged);
+// The menu button: hides or shows the rails.
+bool toggleMenu(AppInstance& controller);
+// Picks option i (0-based) of the open resolution or frame-rate sheet until the host logs the
+// text, then closes the sheet.
+bool pickSheetOption(SessionPair& pair, int option, const QString& hostLogged);
+
+// 远程桌面: the host shares its screen and the controller receives the video track.
+bool requestRemoteScreen(SessionPair& pair);
+// The controller leaves observer mode (the host is asked for the input permission).
+bool enterControlMode(SessionPair& pair);
+// Asks the host for another capture size ("1280x720", "1920x1080") and frame rate ("30", "60"),
+// through the two sheets of 远程桌面.
+bool setRemoteVideo(SessionPair& pair, const QString& size, const QString& fps);
+
+}  // namespace control_panel
+}  // namespace e2e
