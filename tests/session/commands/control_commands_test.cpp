@@ -11,8 +11,7 @@
 #include "app/core/logging/AppLog.h"
 #include "app/session/auth/ConnPwdHash.h"
 #include "app/session/media/MediaChannel.h"
-#include "tests/session/commands/fake_host.h"
-#include "tests/session/controller/two_device_fixture.h"
+#include "tests/session/commands/control_session_fixture.h"
 
 namespace {
 
@@ -21,100 +20,9 @@ using app::SessionController;
 using tmtest::waitUntil;
 using namespace tmtest::two_devices;
 
-const QString kPermissionMissing =
-    QStringLiteral("远程设备没有打开相应权限，请先让远程设备打开权限");
+class ControlCommandsTest : public tmtest::ControlSessionFixture {};
 
-class ControlCommandsTest : public tmtest::TwoDeviceFixture {
-protected:
-    void SetUp() override {
-        adjustHost = [this](SessionController::Dependencies& d) {
-            d.hostInput = hostInput;
-            d.processRunner = runner;
-            if (hostPlatform) {
-                d.deviceInfo = [platform = *hostPlatform] {
-                    app::DeviceInfo info = testDeviceInfo();
-                    info.platform = platform;
-                    return info;
-                };
-            }
-        };
-        adjustCaller = [this](SessionController::Dependencies& d) {
-            d.hostInput = callerInput;
-            d.processRunner = runner;
-        };
-        TwoDeviceFixture::SetUp();
-        tmtest::await(hostApp->loadDevicePermission());
-        tmtest::await(callerApp->loadDevicePermission());
-        connectFully();
-        ASSERT_TRUE(host->controlChannel());
-        ASSERT_TRUE(caller->controlChannel());
-    }
-
-    static QString channelOf(const tmtest::FakePeer* peer) {
-        return peer ? peer->channels.begin().key() : QString();
-    }
-
-    // A message arriving on the channel a side created, as the peer sends it.
-    void deliver(SessionController& to, const std::string& text) {
-        const QString pc = to.peerConnection()->id();
-        media.emitEvent(pc, app::media::event::dataChannelMessage,
-                        {{QStringLiteral("dataChannelId"), channelOf(media.peer(pc))},
-                         {QStringLiteral("text"), QString::fromStdString(text)}});
-        settle();
-    }
-    // Channel calls and events travel through the event loop: let what is queued arrive.
-    static void settle() {
-        for (int i = 0; i < 10; ++i) {
-            QCoreApplication::processEvents();
-        }
-    }
-    void toHost(const Json& message) { deliver(*host, message.dump()); }
-    void toCaller(const Json& message) { deliver(*caller, message.dump()); }
-    static Json command(const char* type, const char* cmd, const Json& data) {
-        return Json{{"type", type}, {"cmd", cmd}, {"data", data}, {"version", "2"}};
-    }
-
-    // The commands a side sent on its control channel, decoded.
-    std::vector<Json> sentBy(SessionController& from) {
-        settle();
-        std::vector<Json> out;
-        for (const QVariantMap& sent : media.peer(from.peerConnection()->id())->sent) {
-            out.push_back(Json::parse(sent.value("text").toString().toStdString()));
-        }
-        return out;
-    }
-    std::vector<Json> sentCmd(SessionController& from, const std::string& cmd) {
-        std::vector<Json> out;
-        for (const Json& c : sentBy(from)) {
-            if (c["cmd"] == cmd) {
-                out.push_back(c);
-            }
-        }
-        return out;
-    }
-    std::vector<std::string> chatLinesFrom(SessionController& from) {
-        std::vector<std::string> lines;
-        for (const Json& c : sentCmd(from, "newMessage")) {
-            lines.push_back(c["data"]["content"]);
-        }
-        return lines;
-    }
-
-    void allow(app::AppController& app, const char* flag, bool on) {
-        if (app.devicePermission() && app.devicePermission()->value(flag, false) == on) {
-            return;
-        }
-        tmtest::await(app.toggleDevicePermission(QString::fromLatin1(flag)));
-    }
-
-    int offersFromHost() { return int(TwoDeviceFixture::sentBy(kHostId, "offer").size()); }
-
-    std::shared_ptr<tmtest::FakeHostInput> hostInput = std::make_shared<tmtest::FakeHostInput>();
-    std::shared_ptr<tmtest::FakeHostInput> callerInput = std::make_shared<tmtest::FakeHostInput>();
-    std::shared_ptr<tmtest::FakeProcessRunner> runner =
-        std::make_shared<tmtest::FakeProcessRunner>();
-    std::optional<std::string> hostPlatform;
-};
+using tmtest::kPermissionMissing;
 
 TEST_F(ControlCommandsTest, CommandsGoOutInTheirWireFormOnTheControlChannel) {
     caller->requestPermissionCheck("allowMouseKeyboard");
