@@ -84,15 +84,28 @@ QCoro::Task<> SessionController::startMediaAndOffer(QString kind) {
         co_return;
     }
     AppLog::logger().debug("_addOrReplaceVideoTracksByType");
-    // The media plug-in takes the sender change before the offer, in the order of the calls.
-    addOrReplaceVideoTracks(kind);
-    AppLog::logger().debug("_createOffer");
-    co_await sendOffer(currentSession_);
+    co_await addOrReplaceVideoTracks(kind);
+    if (!self) {
+        co_return;
+    }
+    co_await renegotiate();
     if (!self) {
         co_return;
     }
     mediaStarted_ = true;
     refresh();
+}
+
+QCoro::Task<> SessionController::renegotiate() {
+    // Only the host offers, so the two sides never offer at once. The session's transceivers
+    // send and receive both kinds from the first offer on, so the controlling side's tracks go
+    // out on its senders without a new offer.
+    if (callRole_ != CallRole::Called) {
+        AppLog::logger().debug("_createOffer: the host negotiates");
+        co_return;
+    }
+    AppLog::logger().debug("_createOffer");
+    co_await sendOffer(currentSession_);
 }
 
 QCoro::Task<> SessionController::addOrReplaceVideoTracks(QString kind) {
@@ -156,7 +169,7 @@ QCoro::Task<> SessionController::startAudio() {
             co_return;
         }
     }
-    co_await sendOffer(currentSession_);
+    co_await renegotiate();
     if (!self) {
         co_return;
     }

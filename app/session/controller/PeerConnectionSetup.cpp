@@ -140,10 +140,21 @@ QCoro::Task<> SessionController::sendOffer(std::shared_ptr<PeerSession> session)
         AppLog::logger().debug("offer: no peer connection");
         co_return;
     }
+    // One offer at a time: a new one waits until the peer answered the last.
+    if (session->offerInFlight) {
+        AppLog::logger().debug("offer queued behind the one waiting for its answer");
+        session->offerQueued = true;
+        co_return;
+    }
+    session->offerInFlight = true;
     QPointer<SessionController> self(this);
     const std::optional<Json> local =
         co_await makeLocalDescription(session->pc, true, receiveOnConstraints());
-    if (!self || !local) {
+    if (!self) {
+        co_return;
+    }
+    if (!local) {
+        session->offerInFlight = false;
         co_return;
     }
     Json data = Json::object();

@@ -468,6 +468,8 @@ private:
     // The video sender stops when it sends this stream's video.
     QCoro::Task<> detachVideoSenderFrom(const std::optional<LocalStream>& stream);
     QCoro::Task<> addOrReplaceTrack(LocalTrack track);
+    // A new offer after a change of the local media (the host's side only).
+    QCoro::Task<> renegotiate();
     // Stops a capture stream and forgets it.
     QCoro::Task<> releaseStream(std::optional<LocalStream>& stream);
 

@@ -299,7 +299,12 @@ QCoro::Task<> SessionController::handleAnswer(Json data) {
     if (!self || !session) {
         co_return;
     }
+    session->offerInFlight = false;
     co_await addQueuedCandidates(session);
+    if (self && session->offerQueued) {
+        session->offerQueued = false;
+        co_await sendOffer(session);
+    }
 }
 
 QCoro::Task<> SessionController::addQueuedCandidates(std::shared_ptr<PeerSession> session) {

@@ -21,6 +21,9 @@ struct PeerSession {
     bool remoteDescriptionSet = false;
     // "bye" went out for this session (it is sent once).
     bool byeSent = false;
+    // An offer of this side waits for its answer; a later one waits its turn.
+    bool offerInFlight = false;
+    bool offerQueued = false;
 
     // "sid: <session ID>, pid: <peer ID>"
     QString text() const { return QStringLiteral("sid: %1, pid: %2").arg(sessionId, peerId); }

@@ -542,6 +542,27 @@ TEST_F(SessionSetupTest, NoCameraMeansNoCameraStreamButStillAnOffer) {
 
 namespace {
 
+TEST_F(SessionSetupTest, TheHostOffersOneAtATime) {
+    connectFully();
+    // Two media changes in a row: the second offer waits for the answer to the first.
+    host->startMediaAndOffer(QStringLiteral("screen"));
+    host->startMediaAndOffer(QStringLiteral("screen"));
+    ASSERT_TRUE(waitUntil([&] { return sentBy(kHostId, "offer").size() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return sentBy(kCallerId, "answer").size() == 3; }));
+    // In the order the server got them, an answer always comes between two offers.
+    int unanswered = 0;
+    for (const Json& frame : server->signalling().receivedMessages()) {
+        if (frame["type"] == "offer") {
+            EXPECT_EQ(unanswered, 0) << "an offer went out before the last one was answered";
+            ++unanswered;
+        } else if (frame["type"] == "answer") {
+            unanswered = 0;
+        }
+    }
+    EXPECT_FALSE(host->currentSession()->offerQueued);
+    EXPECT_FALSE(host->currentSession()->offerInFlight);
+}
+
 TEST_F(SessionSetupTest, TheMicrophoneTakesTheAudioSenderAndReallyStops) {
     connectFully();
     tmtest::await(caller->startAudio());
@@ -549,8 +570,9 @@ TEST_F(SessionSetupTest, TheMicrophoneTakesTheAudioSenderAndReallyStops) {
     const QString micTrack = caller->microphoneStream()->tracks.front().trackId;
     EXPECT_TRUE(caller->microphoneOn());
     EXPECT_EQ(media.peer(callerPc())->senders.value("audio"), micTrack);
-    // The microphone is offered to the peer.
-    ASSERT_TRUE(waitUntil([&] { return sentBy(kCallerId, "offer").size() == 1; }));
+    // The session's audio sender was negotiated from the start: only the host ever offers.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(sentBy(kCallerId, "offer").empty());
 
     tmtest::await(caller->stopAudio());
     EXPECT_FALSE(caller->microphoneOn());
