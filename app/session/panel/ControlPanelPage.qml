@@ -19,7 +19,8 @@ AppPage {
     readonly property real menuRailMinHeight: 160
     property real menuRailTop: 60
     property real menuRailLeft: 0
-    property real menuRailHeight: 400
+    // As much as the page gives below the rail's top, at most 600, until the rail is dragged.
+    property real menuRailHeight: Math.min(600, page.height - page.menuRailTop)
 
     Component.onCompleted: {
         if (page.session) {

@@ -52,7 +52,8 @@ bool requestRemoteScreen(SessionPair& pair) {
 }
 
 bool enterControlMode(SessionPair& pair) {
-    return chooseSubEntry(pair.controller(), kObserverMode, QStringLiteral("observerMode: false")) &&
+    return chooseSubEntry(pair.controller(), kObserverMode,
+                          QStringLiteral("observerMode: false")) &&
            pair.host().waitForOutput(QStringLiteral("checkPermission"), 20000);
 }
 
@@ -64,9 +65,11 @@ bool setRemoteVideo(SessionPair& pair, const QString& size, const QString& fps) 
     }
     AppInstance& controller = pair.controller();
     // The sub entries only show their sheet; the host logs the command it gets.
-    return controller.click(kSubRailX, kFirstEntryY + kResolution * kEntryStep) &&
+    return controller.clickUntil(kSubRailX, kFirstEntryY + kResolution * kEntryStep,
+                                 QStringLiteral("sub menu %1").arg(kResolution)) &&
            pickSheetOption(pair, sizeOption, QStringLiteral("\"videoSize\":\"%1\"").arg(size)) &&
-           controller.click(kSubRailX, kFirstEntryY + kFps * kEntryStep) &&
+           controller.clickUntil(kSubRailX, kFirstEntryY + kFps * kEntryStep,
+                                 QStringLiteral("sub menu %1").arg(kFps)) &&
            pickSheetOption(pair, rateOption, QStringLiteral("\"videoFPS\":\"%1\"").arg(fps));
 }
 

@@ -1,4 +1,4 @@
-// Steps on the control panel page of a connected controller (its window is 1280 × 720): the
+// Steps on the control panel page of a connected controller (its window is 1280 × 740): the
 // function menu's rails, the video sheets and the menu button, by their window points.
 #pragma once
 
