@@ -2,6 +2,8 @@
 // window, and the controller's pointer and keys reach the host's display through XTest.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include "tests/e2e/support/control_panel_flows.h"
@@ -60,6 +62,23 @@ protected:
             }
         }
         return std::make_pair(x, y);
+    }
+
+    // Presses at a window point of the controller, moves by (dx, dy) in steps and releases.
+    bool dragOnController(int x, int y, int dx, int dy) {
+        const auto window = controller().waitForWindow();
+        const QString display = pair.controllerDisplay().display();
+        if (!window || !e2e::xdotool(display, {"mousemove", "--window", *window, QString::number(x),
+                                               QString::number(y), "mousedown", "1"})) {
+            return false;
+        }
+        for (int step = 1; step <= 10; ++step) {
+            e2e::xdotool(display,
+                         {"mousemove", "--window", *window, QString::number(x + dx * step / 10),
+                          QString::number(y + dy * step / 10)});
+            QThread::msleep(30);
+        }
+        return e2e::xdotool(display, {"mouseup", "1"}).has_value();
     }
 
     e2e::AppInstance& host() { return pair.host(); }
@@ -125,6 +144,70 @@ TEST_F(RemoteControl, WithoutTheInputPermissionNothingReachesTheHost) {
         << controller().output().right(3000).toStdString();
     QThread::msleep(500);
     EXPECT_EQ(hostPointer(), before);
+}
+
+TEST_F(RemoteControl, MenuEntriesReachTheHostThroughTheirConfirmations) {
+    // The host's restart program is a stand-in that notes its call: a test never restarts.
+    QTemporaryDir programs;
+    const QString calls = programs.filePath("calls.txt");
+    QFile fake(programs.filePath("reboot"));
+    ASSERT_TRUE(fake.open(QIODevice::WriteOnly));
+    fake.write(QStringLiteral("#!/bin/sh\necho reboot >> %1\n").arg(calls).toUtf8());
+    fake.close();
+    fake.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    host().setEnvironment("PATH", programs.path() + ":" + qEnvironmentVariable("PATH"));
+    startSession(true);
+    e2e::DisplayProgram probe(TM_X11_PROBE_PATH, {"--geometry", "400x250+440+420"},
+                              pair.hostDisplay().display());
+    ASSERT_TRUE(probe.waitForOutput("ready")) << probe.output().toStdString();
+    requestScreen();
+
+    // Sound, capture size and frame rate, and the video stopped, from the sub rail.
+    ASSERT_TRUE(
+        control_panel::chooseSubEntry(controller(), control_panel::kRemoteSound, "sub menu 2"));
+    EXPECT_TRUE(host().waitForOutput("get _requestAudio")) << host().output().toStdString();
+    ASSERT_TRUE(control_panel::setRemoteVideo(pair, "640x480", "15"))
+        << host().output().right(3000).toStdString();
+    EXPECT_TRUE(host().waitForOutput("selectVideoSize"));
+    ASSERT_TRUE(
+        control_panel::chooseSubEntry(controller(), control_panel::kStopVideo, "sub menu 6"));
+    EXPECT_TRUE(host().waitForOutput("stop stopScreen"));
+
+    // Lock: Ctrl+L reaches the host's focused window after "确定".
+    ASSERT_TRUE(
+        control_panel::chooseMainEntry(controller(), control_panel::kLockScreen, "lockScreen"));
+    ASSERT_TRUE(controller().clickUntil(control_panel::kConfirmOkX, control_panel::kConfirmOkY,
+                                        "confirmed lockScreen"));
+    EXPECT_TRUE(probe.waitForOutput("key l 4")) << probe.output().toStdString();
+
+    // Restart: nothing runs before "确定"; then the host runs its restart program.
+    ASSERT_TRUE(control_panel::chooseMainEntry(controller(), control_panel::kReboot, "reboot"));
+    QThread::msleep(1000);
+    EXPECT_FALSE(QFile::exists(calls));
+    ASSERT_TRUE(controller().clickUntil(control_panel::kConfirmOkX, control_panel::kConfirmOkY,
+                                        "confirmed reboot"));
+    EXPECT_TRUE(eventually([&] { return QFile::exists(calls); }))
+        << host().output().right(2000).toStdString();
+
+    // The rail follows the menu button when it is dragged.
+    ASSERT_TRUE(dragOnController(control_panel::kMenuButtonX, control_panel::kMenuButtonY, 300, 0));
+    EXPECT_TRUE(controller().clickUntil(control_panel::kMainRailX + 300,
+                                        control_panel::kFirstEntryY, "requestHome"));
+}
+
+TEST_F(RemoteControl, TheMousePadMovesTheHostPointer) {
+    startSession(true);
+    requestScreen();
+    enterControlMode();
+    ASSERT_TRUE(
+        control_panel::chooseSubEntry(controller(), control_panel::kTouchMode, "sub menu 1"));
+    toggleMenu();
+    // The pad's corner is the host pointer: dragged by (100, 60) from (200, 200).
+    ASSERT_TRUE(
+        dragOnController(control_panel::kMousePadX + 20, control_panel::kMousePadY + 50, 100, 60));
+    EXPECT_TRUE(eventually([&] { return hostPointer() == std::make_pair(300, 260); }))
+        << hostPointer().value_or(std::make_pair(-1, -1)).first << ","
+        << hostPointer().value_or(std::make_pair(-1, -1)).second;
 }
 
 }  // namespace

@@ -246,6 +246,7 @@ void SessionController::addRemoteOsMenuItems() {
 }
 
 void SessionController::confirmMenuAction(const QString& action) {
+    AppLog::logger().debug("confirmed {}", action.toStdString());
     if (action == QLatin1String("powerDown") || action == QLatin1String("reboot")) {
         confirmPowerAction(action);
     } else if (action == QLatin1String("requestPowerDown")) {

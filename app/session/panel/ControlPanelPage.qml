@@ -94,7 +94,8 @@ AppPage {
                     objectName: "videoPointerArea"
                     anchors.fill: parent
                     enabled: page.input !== null
-                    hoverEnabled: true
+                    // With the mouse pad shown, the pad's corner is the host pointer.
+                    hoverEnabled: page.session ? !page.session.mousePadMode : true
                     acceptedButtons: Qt.LeftButton | Qt.RightButton | Qt.MiddleButton
                     pressAndHoldInterval: 500
                     onPressed: mouse => {

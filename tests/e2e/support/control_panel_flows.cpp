@@ -9,9 +9,7 @@ namespace e2e::control_panel {
 
 namespace {
 
-constexpr int kMenuButtonX = 40, kMenuButtonY = 84;
-constexpr int kMainRailX = 42, kSubRailX = 130;
-constexpr int kFirstEntryY = 149, kEntryStep = 60;
+constexpr int kSubRailX = 130;
 // The sheets sit at the window's bottom: four options 65 pixels apart, then "关闭".
 constexpr int kSheetX = 640, kFirstOptionY = 428, kOptionStep = 65, kSheetCloseY = 688;
 

@@ -12,8 +12,28 @@ class SessionPair;
 namespace control_panel {
 
 // Main rail entries on the controlling side, and the sub entries of 远程桌面 on a desktop.
-enum MainEntry { kShowHome = 0, kRemoteDesktop = 1, kRemoteCamera = 2 };
-enum DesktopSubEntry { kObserverMode = 0, kTouchMode = 1, kFps = 4, kResolution = 5 };
+enum MainEntry {
+    kShowHome = 0,
+    kRemoteDesktop = 1,
+    kRemoteCamera = 2,
+    // With a Linux or Windows host, a second after its device record:
+    kLockScreen = 6,
+    kReboot = 7,
+};
+enum DesktopSubEntry {
+    kObserverMode = 0,
+    kTouchMode = 1,
+    kRemoteSound = 2,
+    kFps = 4,
+    kResolution = 5,
+    kStopVideo = 6
+};
+
+// The "确定" of the confirmation dialog, and where the mouse pad starts (its left button).
+inline constexpr int kConfirmOkX = 679, kConfirmOkY = 421;
+inline constexpr int kMousePadX = 200, kMousePadY = 200;
+inline constexpr int kMenuButtonX = 40, kMenuButtonY = 84;
+inline constexpr int kMainRailX = 42, kFirstEntryY = 149, kEntryStep = 60;
 
 // Clicks a main entry until the controller logs the text.
 bool chooseMainEntry(AppInstance& controller, int entry, const QString& logged);
