@@ -20,6 +20,7 @@
 #include "bench/input/host_pointer_watch.h"
 #include "bench/input/input_latency_log.h"
 #include "bench/input/xtest_pointer.h"
+#include "bench/video/pair_usage.h"
 #include "bench/video/process_stats.h"
 #include "tests/e2e/support/control_panel_flows.h"
 #include "tests/e2e/support/session_pair.h"
@@ -135,15 +136,12 @@ public:
             send(index++, kLostAfterMs);
         }
 
-        const auto hostPid = e2e::SessionPair::processIdOf(pair_.host());
-        const auto controllerPid = e2e::SessionPair::processIdOf(pair_.controller());
-        if (!hostPid || !controllerPid) {
-            return failed(QStringLiteral("the programs' process IDs were not found"));
+        QString error;
+        std::optional<bench::PairUsageSampler> usage =
+            bench::PairUsageSampler::start(pair_, &error);
+        if (!usage) {
+            return failed(error);
         }
-        bench::ProcessSampler host{pid_t(*hostPid)};
-        bench::ProcessSampler controller{pid_t(*controllerPid)};
-        host.begin();
-        controller.begin();
         bench::InputLatencyLog log;
         for (int i = 0; i < events_; ++i) {
             if (const auto delay = send(index++, kLostAfterMs)) {
@@ -152,12 +150,11 @@ public:
                 log.addLost();
             }
         }
-        const auto hostUsage = host.end();
-        const auto controllerUsage = controller.end();
-        if (!hostUsage || !controllerUsage) {
+        const std::optional<bench::PairUsage> used = usage->finish();
+        if (!used) {
             return failed(QStringLiteral("a program ended while being measured"));
         }
-        return Measurement{log.summary(), *hostUsage, *controllerUsage};
+        return Measurement{log.summary(), used->host, used->controller};
     }
 
 private:

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/video/glass_to_glass_meter.h"
+#include "bench/video/pair_usage.h"
 #include "bench/video/process_stats.h"
 #include "bench/video/screen_request.h"
 #include "bench/video/x_screen_grabber.h"
@@ -99,24 +100,19 @@ std::optional<Row> run(const Configuration& configuration, double seconds) {
     if (!meter.waitForPattern(20000)) {
         return failed(QStringLiteral("no time pattern on the controller's screen"));
     }
-    const auto hostPid = e2e::SessionPair::processIdOf(pair.host());
-    const auto controllerPid = e2e::SessionPair::processIdOf(pair.controller());
-    if (!hostPid || !controllerPid) {
-        return failed(QStringLiteral("the programs' process IDs were not found"));
+    QString error;
+    std::optional<bench::PairUsageSampler> usage = bench::PairUsageSampler::start(pair, &error);
+    if (!usage) {
+        return failed(error);
     }
-    bench::ProcessSampler host{pid_t(*hostPid)};
-    bench::ProcessSampler controller{pid_t(*controllerPid)};
-    host.begin();
-    controller.begin();
     Row row;
     row.latency = meter.measure(seconds * 1000);
-    const auto hostUsage = host.end();
-    const auto controllerUsage = controller.end();
-    if (!hostUsage || !controllerUsage) {
+    const std::optional<bench::PairUsage> used = usage->finish();
+    if (!used) {
         return failed(QStringLiteral("a program ended while being measured"));
     }
-    row.host = *hostUsage;
-    row.controller = *controllerUsage;
+    row.host = used->host;
+    row.controller = used->controller;
     return row;
 }
 

@@ -1,52 +1,79 @@
 #include "plugins/media/capture_devices.h"
 
+#include <memory>
+
 namespace mediaplugin {
 
 namespace {
 
-bool deviceMatches(GstDevice* device, const QString& deviceId) {
-    if (deviceId.isEmpty()) {
-        return true;
-    }
+CaptureDevice describe(GstDevice* device) {
+    CaptureDevice described;
     gchar* name = gst_device_get_display_name(device);
-    const bool byName = deviceId == QString::fromUtf8(name);
+    described.name = QString::fromUtf8(name);
     g_free(name);
-    if (byName) {
-        return true;
-    }
-    GstStructure* properties = gst_device_get_properties(device);
-    bool byPath = false;
-    if (properties) {
+    if (GstStructure* properties = gst_device_get_properties(device)) {
         for (const char* key : {"device.path", "api.v4l2.path", "node.name"}) {
             const gchar* value = gst_structure_get_string(properties, key);
-            byPath = byPath || (value && deviceId == QString::fromUtf8(value));
+            if (value && *value && !described.paths.contains(QString::fromUtf8(value))) {
+                described.paths.append(QString::fromUtf8(value));
+            }
         }
         gst_structure_free(properties);
     }
-    return byPath;
+    std::shared_ptr<GstDevice> kept(GST_DEVICE(gst_object_ref(device)),
+                                    [](GstDevice* d) { gst_object_unref(d); });
+    described.createSource = [kept] { return gst_device_create_element(kept.get(), nullptr); };
+    return described;
 }
 
 }  // namespace
 
-GstElement* CaptureDevices::createSource(const char* deviceClass, const QString& deviceId) {
+bool CaptureDevice::matches(const QString& deviceId) const {
+    return deviceId.isEmpty() || deviceId == name || paths.contains(deviceId);
+}
+
+std::vector<CaptureDevice> monitoredDevices(const char* deviceClass) {
+    std::vector<CaptureDevice> found;
     GstDeviceMonitor* monitor = gst_device_monitor_new();
     gst_device_monitor_add_filter(monitor, deviceClass, nullptr);
     if (!gst_device_monitor_start(monitor)) {
         gst_object_unref(monitor);
-        return nullptr;
+        return found;
     }
     GList* devices = gst_device_monitor_get_devices(monitor);
-    GstElement* source = nullptr;
-    for (GList* item = devices; item && !source; item = item->next) {
-        GstDevice* device = GST_DEVICE(item->data);
-        if (deviceMatches(device, deviceId)) {
-            source = gst_device_create_element(device, nullptr);
-        }
+    for (GList* item = devices; item; item = item->next) {
+        found.push_back(describe(GST_DEVICE(item->data)));
     }
     g_list_free_full(devices, gst_object_unref);
     gst_device_monitor_stop(monitor);
     gst_object_unref(monitor);
-    return source;
+    return found;
+}
+
+std::optional<std::size_t> findDevice(const std::vector<CaptureDevice>& devices,
+                                      const QString& deviceId) {
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        if (devices[i].matches(deviceId)) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::size_t> nextDevice(const QStringList& keys, const QString& current) {
+    const qsizetype index = current.isEmpty() ? -1 : keys.indexOf(current);
+    if (index < 0) {
+        return keys.isEmpty() ? std::nullopt : std::optional<std::size_t>(0);
+    }
+    // Devices that look the same as the current one (no path told them apart) are skipped: the
+    // track could not tell it had moved on.
+    for (qsizetype step = 1; step < keys.size(); ++step) {
+        const qsizetype candidate = (index + step) % keys.size();
+        if (keys[candidate] != current) {
+            return std::size_t(candidate);
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace mediaplugin

@@ -66,43 +66,88 @@ GstElement* buildPipeline(const QString& description, GstElement* source, QStrin
     return pipeline;
 }
 
+// Stops and releases a pipeline that is no track's (any more).
+void dropPipeline(GstElement* pipeline) {
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(pipeline);
+}
+
 }  // namespace
 
 std::unique_ptr<CaptureTrack> CaptureTrack::start(QString trackId, QString kind,
                                                   const QString& description, VideoFormat format,
                                                   QString* error, GstElement* source) {
-    GstElement* pipeline = buildPipeline(description, source, error);
-    if (!pipeline) {
-        return nullptr;
-    }
     std::unique_ptr<CaptureTrack> track(new CaptureTrack);
     track->id_ = std::move(trackId);
     track->kind_ = std::move(kind);
     track->format_ = format;
-    // Both ways of building return a floating reference: the track takes it.
-    track->pipeline_ = GST_ELEMENT(gst_object_ref_sink(pipeline));
-    GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline), track->kind_.toUtf8().constData());
-    if (!sink) {
-        *error = QStringLiteral("the capture has no %1 sink").arg(track->kind_);
-        return nullptr;
-    }
-    GstAppSinkCallbacks callbacks{};
-    callbacks.new_sample = &onSample;
-    gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks,
-                               new std::shared_ptr<TrackFanOut>(track->fanOut_), releaseFanOut);
-    gst_object_unref(sink);
-    if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-        const QString reason = busError(pipeline);
-        *error = reason.isEmpty() ? QStringLiteral("the capture does not start") : reason;
+    track->pipeline_ = track->launch(description, source, error);
+    if (!track->pipeline_) {
         return nullptr;
     }
     return track;
 }
 
-CaptureTrack::~CaptureTrack() {
+GstElement* CaptureTrack::launch(const QString& description, GstElement* source,
+                                 QString* error) const {
+    GstElement* built = buildPipeline(description, source, error);
+    if (!built) {
+        return nullptr;
+    }
+    // Both ways of building return a floating reference: take it.
+    GstElement* pipeline = GST_ELEMENT(gst_object_ref_sink(built));
+    GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline), kind_.toUtf8().constData());
+    if (!sink) {
+        *error = QStringLiteral("the capture has no %1 sink").arg(kind_);
+        gst_object_unref(pipeline);
+        return nullptr;
+    }
+    GstAppSinkCallbacks callbacks{};
+    callbacks.new_sample = &onSample;
+    gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks,
+                               new std::shared_ptr<TrackFanOut>(fanOut_), releaseFanOut);
+    gst_object_unref(sink);
+    if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+        const QString reason = busError(pipeline);
+        *error = reason.isEmpty() ? QStringLiteral("the capture does not start") : reason;
+        dropPipeline(pipeline);
+        return nullptr;
+    }
+    return pipeline;
+}
+
+void CaptureTrack::markCamera(QString deviceKey) {
+    camera_ = true;
+    deviceKey_ = std::move(deviceKey);
+}
+
+bool CaptureTrack::switchSource(GstElement* source, const QString& tail, QString deviceKey,
+                                QString* error) {
+    if (!source) {
+        *error = QStringLiteral("the device gives no source");
+        return false;
+    }
     if (pipeline_) {
         gst_element_set_state(pipeline_, GST_STATE_NULL);
+    }
+    GstElement* next = launch(tail, source, error);
+    if (!next) {
+        if (pipeline_) {
+            gst_element_set_state(pipeline_, GST_STATE_PLAYING);
+        }
+        return false;
+    }
+    if (pipeline_) {
         gst_object_unref(pipeline_);
+    }
+    pipeline_ = next;
+    deviceKey_ = std::move(deviceKey);
+    return true;
+}
+
+CaptureTrack::~CaptureTrack() {
+    if (pipeline_) {
+        dropPipeline(pipeline_);
     }
 }
 

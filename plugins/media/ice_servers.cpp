@@ -108,4 +108,22 @@ IceServerSettings iceServerSettings(const QVariantMap& configuration) {
     return settings;
 }
 
+std::optional<IceTransportPolicy> iceTransportPolicy(const QVariantMap& configuration) {
+    const QVariant value = configuration.value(QStringLiteral("iceTransportPolicy"));
+    if (!value.isValid() || value.isNull()) {
+        return IceTransportPolicy::All;
+    }
+    if (value.typeId() != QMetaType::QString) {
+        return std::nullopt;
+    }
+    const QString text = value.toString();
+    if (text == QLatin1String("all")) {
+        return IceTransportPolicy::All;
+    }
+    if (text == QLatin1String("relay")) {
+        return IceTransportPolicy::Relay;
+    }
+    return std::nullopt;
+}
+
 }  // namespace mediaplugin

@@ -1,4 +1,5 @@
-// The ICE servers of a peer connection's configuration, in the form webrtcbin takes them.
+// The ICE settings of a peer connection's configuration (its servers and its transport policy), in
+// the form webrtcbin takes them.
 //
 // The app hands over the browser form ({iceServers: [{urls, username, credential}]}); webrtcbin
 // wants URLs with the credentials inside: "turn://user:password@host:port". TURN REST credentials
@@ -28,5 +29,13 @@ std::optional<QString> stunServerUrl(const QString& url);
 
 // Every usable server of a configuration map; "urls" may be one text or a list of texts.
 IceServerSettings iceServerSettings(const QVariantMap& configuration);
+
+// Which candidates a connection gathers and uses: any, or only TURN relays (no host or
+// server-reflexive candidate is announced, so the peers never learn each other's addresses).
+enum class IceTransportPolicy { All, Relay };
+
+// The configuration's "iceTransportPolicy" ("all" or "relay"; All when it names none); nothing for
+// another value, which the connection refuses as a browser does.
+std::optional<IceTransportPolicy> iceTransportPolicy(const QVariantMap& configuration);
 
 }  // namespace mediaplugin

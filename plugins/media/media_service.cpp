@@ -7,6 +7,7 @@
 
 #include "app/session/media/MediaChannel.h"
 #include "plugins/media/capture_devices.h"
+#include "plugins/media/capture_track.h"
 #include "plugins/media/ice_servers.h"
 #include "plugins/media/media_stream.h"
 #include "plugins/media/peer_connection.h"
@@ -52,8 +53,12 @@ std::optional<VideoFormat> videoFormatOf(const telmora::MethodCall& call, VideoF
 
 }  // namespace
 
-MediaService::MediaService(telmora::Messenger* messenger, QQmlEngine* qmlEngine, QObject* parent)
-    : QObject(parent), messenger_(messenger) {
+MediaService::MediaService(telmora::Messenger* messenger, QQmlEngine* qmlEngine, QObject* parent,
+                           DeviceLister devices)
+    : QObject(parent), messenger_(messenger), devices_(std::move(devices)) {
+    if (!devices_) {
+        devices_ = &monitoredDevices;
+    }
     gst_init(nullptr, nullptr);
     frames_ = new RemoteFrameHub(qmlEngine ? static_cast<QObject*>(qmlEngine) : this);
     if (messenger_) {
@@ -99,6 +104,7 @@ void MediaService::handle(const telmora::MethodCall& call, const telmora::Reply&
         {&method::getUserMedia, &MediaService::getUserMedia},
         {&method::stopStream, &MediaService::stopStream},
         {&method::setSenderTrack, &MediaService::setSenderTrack},
+        {&method::switchCamera, &MediaService::switchCamera},
     };
     for (const auto& [name, handler] : kMethods) {
         if (call.method == *name) {
@@ -121,6 +127,14 @@ PeerConnection* MediaService::connectionOf(const telmora::MethodCall& call,
 
 void MediaService::createPeerConnection(const telmora::MethodCall& call,
                                         const telmora::Reply& reply) {
+    const QVariantMap configuration = call.argument(QStringLiteral("configuration")).toMap();
+    const std::optional<IceTransportPolicy> policy = iceTransportPolicy(configuration);
+    if (!policy) {
+        reply.error(kErrorCode,
+                    QStringLiteral("unknown iceTransportPolicy \"%1\"")
+                        .arg(configuration.value(QStringLiteral("iceTransportPolicy")).toString()));
+        return;
+    }
     const QString id = QStringLiteral("pc-%1").arg(nextConnection_++);
     QPointer<telmora::Messenger> messenger = messenger_;
     auto* connection = new PeerConnection(
@@ -131,8 +145,7 @@ void MediaService::createPeerConnection(const telmora::MethodCall& call,
             }
         },
         frames_, this);
-    const QString error = connection->start(
-        iceServerSettings(call.argument(QStringLiteral("configuration")).toMap()));
+    const QString error = connection->start(iceServerSettings(configuration), *policy);
     if (!error.isEmpty()) {
         delete connection;
         reply.error(kErrorCode, error);
@@ -279,9 +292,19 @@ void MediaService::getUserMedia(const telmora::MethodCall& call, const telmora::
     }
     auto stream = std::make_unique<MediaStream>(QStringLiteral("stream-%1").arg(nextStream_++));
     QString error;
+    // A new source element of the first device of the class that deviceId names, and its key.
+    auto openDevice = [this, &deviceId](const char* deviceClass, QString* key) -> GstElement* {
+        const std::vector<CaptureDevice> devices = devices_(deviceClass);
+        const std::optional<std::size_t> found = findDevice(devices, deviceId);
+        if (!found) {
+            return nullptr;
+        }
+        *key = devices[*found].key();
+        return devices[*found].createSource();
+    };
     if (video) {
-        GstElement* camera =
-            test ? nullptr : CaptureDevices::createSource("Video/Source", deviceId);
+        QString cameraKey;
+        GstElement* camera = test ? nullptr : openDevice("Video/Source", &cameraKey);
         if (!test && !camera) {
             reply.error(kErrorCode, QStringLiteral("no camera"));
             return;
@@ -294,11 +317,12 @@ void MediaService::getUserMedia(const telmora::MethodCall& call, const telmora::
             reply.error(kErrorCode, QStringLiteral("camera: %1").arg(error));
             return;
         }
+        track->markCamera(cameraKey);
         stream->addTrack(std::move(track));
     }
     if (audio) {
-        GstElement* microphone =
-            test ? nullptr : CaptureDevices::createSource("Audio/Source", deviceId);
+        QString microphoneKey;
+        GstElement* microphone = test ? nullptr : openDevice("Audio/Source", &microphoneKey);
         if (!test && !microphone) {
             reply.error(kErrorCode, QStringLiteral("no microphone"));
             return;
@@ -354,6 +378,40 @@ void MediaService::setSenderTrack(const telmora::MethodCall& call, const telmora
         }
     }
     reply.error(kErrorCode, QStringLiteral("no such track"));
+}
+
+CaptureTrack* MediaService::findTrack(const QString& trackId) const {
+    for (const auto& [streamId, stream] : streams_) {
+        if (CaptureTrack* track = stream->track(trackId)) {
+            return track;
+        }
+    }
+    return nullptr;
+}
+
+void MediaService::switchCamera(const telmora::MethodCall& call, const telmora::Reply& reply) {
+    CaptureTrack* track = findTrack(call.argument(QStringLiteral("trackId")).toString());
+    if (!track || !track->isCamera()) {
+        reply.error(kErrorCode, QStringLiteral("no such camera track"));
+        return;
+    }
+    const std::vector<CaptureDevice> cameras = devices_("Video/Source");
+    QStringList keys;
+    for (const CaptureDevice& camera : cameras) {
+        keys.append(camera.key());
+    }
+    const std::optional<std::size_t> next = nextDevice(keys, track->deviceKey());
+    if (!next) {
+        reply.error(kErrorCode, QStringLiteral("no other camera"));
+        return;
+    }
+    QString error;
+    if (!track->switchSource(cameras[*next].createSource(), videoCaptureTail(track->format()),
+                             cameras[*next].key(), &error)) {
+        reply.error(kErrorCode, QStringLiteral("camera: %1").arg(error));
+        return;
+    }
+    reply.success();
 }
 
 }  // namespace mediaplugin

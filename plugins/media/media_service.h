@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 
+#include "plugins/media/capture_devices.h"
 #include "plugins/media/remote_frame_hub.h"
 #include "telmora/messenger.h"
 
@@ -18,6 +19,7 @@ class QQmlEngine;
 
 namespace mediaplugin {
 
+class CaptureTrack;
 class MediaStream;
 class PeerConnection;
 
@@ -25,8 +27,10 @@ class MediaService : public QObject {
     Q_OBJECT
 public:
     // The frame hub of the remote video items goes into the QML engine when there is one (the
-    // items find it there); otherwise the service keeps it.
-    MediaService(telmora::Messenger* messenger, QQmlEngine* qmlEngine, QObject* parent = nullptr);
+    // items find it there); otherwise the service keeps it. Cameras and microphones come from
+    // devices, GStreamer's device monitor when it is empty.
+    MediaService(telmora::Messenger* messenger, QQmlEngine* qmlEngine, QObject* parent = nullptr,
+                 DeviceLister devices = {});
     ~MediaService() override;
 
     RemoteFrameHub* frameHub() const { return frames_; }
@@ -54,14 +58,17 @@ private:
     void getUserMedia(const telmora::MethodCall& call, const telmora::Reply& reply);
     void stopStream(const telmora::MethodCall& call, const telmora::Reply& reply);
     void setSenderTrack(const telmora::MethodCall& call, const telmora::Reply& reply);
+    void switchCamera(const telmora::MethodCall& call, const telmora::Reply& reply);
 
     void createDescription(const telmora::MethodCall& call, const telmora::Reply& reply,
                            bool offer);
     void setDescription(const telmora::MethodCall& call, const telmora::Reply& reply, bool local);
     void keepStream(std::unique_ptr<MediaStream> stream, const telmora::Reply& reply);
+    CaptureTrack* findTrack(const QString& trackId) const;
 
     QPointer<telmora::Messenger> messenger_;
     QPointer<RemoteFrameHub> frames_;
+    DeviceLister devices_;
     std::map<QString, PeerConnection*> connections_;  // children of the service
     std::map<QString, std::unique_ptr<MediaStream>> streams_;
     int nextConnection_ = 1;

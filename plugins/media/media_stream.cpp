@@ -1,5 +1,7 @@
 #include "plugins/media/media_stream.h"
 
+#include <utility>
+
 namespace mediaplugin {
 
 const CaptureTrack* MediaStream::track(const QString& trackId) const {
@@ -9,6 +11,10 @@ const CaptureTrack* MediaStream::track(const QString& trackId) const {
         }
     }
     return nullptr;
+}
+
+CaptureTrack* MediaStream::track(const QString& trackId) {
+    return const_cast<CaptureTrack*>(std::as_const(*this).track(trackId));
 }
 
 QVariantMap MediaStream::describe() const {

@@ -19,6 +19,7 @@ public:
     void addTrack(std::unique_ptr<CaptureTrack> track) { tracks_.push_back(std::move(track)); }
     const std::vector<std::unique_ptr<CaptureTrack>>& tracks() const { return tracks_; }
     const CaptureTrack* track(const QString& trackId) const;
+    CaptureTrack* track(const QString& trackId);
     // {streamId, tracks: [{trackId, kind}]}, the answer of the capture methods.
     QVariantMap describe() const;
 

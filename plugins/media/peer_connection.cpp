@@ -155,7 +155,7 @@ void PeerConnection::stopPipeline() {
     webrtc_ = nullptr;
 }
 
-QString PeerConnection::start(const IceServerSettings& servers) {
+QString PeerConnection::start(const IceServerSettings& servers, IceTransportPolicy policy) {
     pipeline_ = gst_pipeline_new(id_.toUtf8().constData());
     webrtc_ = gst_element_factory_make("webrtcbin", "webrtc");
     if (!pipeline_ || !webrtc_) {
@@ -165,6 +165,12 @@ QString PeerConnection::start(const IceServerSettings& servers) {
     gst_bin_add(GST_BIN(pipeline_), webrtc_);
     g_object_set(webrtc_, "bundle-policy", GST_WEBRTC_BUNDLE_POLICY_MAX_BUNDLE, "latency",
                  kJitterLatencyMs, nullptr);
+    // Set before anything gathers: with "relay" the ICE agent announces and pairs only the
+    // candidates of its TURN allocations.
+    g_object_set(webrtc_, "ice-transport-policy",
+                 policy == IceTransportPolicy::Relay ? GST_WEBRTC_ICE_TRANSPORT_POLICY_RELAY
+                                                     : GST_WEBRTC_ICE_TRANSPORT_POLICY_ALL,
+                 nullptr);
     if (!servers.stunServer.isEmpty()) {
         g_object_set(webrtc_, "stun-server", servers.stunServer.toUtf8().constData(), nullptr);
     }

@@ -47,7 +47,8 @@ public:
     bool isClosed() const { return closed_; }
 
     // Builds and starts the pipeline; the reason when it could not, else empty.
-    QString start(const IceServerSettings& servers);
+    QString start(const IceServerSettings& servers,
+                  IceTransportPolicy policy = IceTransportPolicy::All);
 
     // Each answers the reason of a failure, or empty.
     QString addTransceiver(const QString& kind, const QString& direction);

@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include "tests/e2e/support/control_panel_flows.h"
+#include "tests/e2e/support/coturn_process.h"
 #include "tests/e2e/support/display_program.h"
 #include "tests/e2e/support/eventually.h"
 #include "tests/e2e/support/session_pair.h"
@@ -208,6 +209,50 @@ TEST_F(RemoteControl, TheMousePadMovesTheHostPointer) {
     EXPECT_TRUE(eventually([&] { return hostPointer() == std::make_pair(300, 260); }))
         << hostPointer().value_or(std::make_pair(-1, -1)).first << ","
         << hostPointer().value_or(std::make_pair(-1, -1)).second;
+}
+
+// Both installations allow only relayed candidates: the session, its video and its input go
+// through a coturn relay on loopback.
+class RemoteControlThroughTurn : public ::testing::Test {
+protected:
+    e2e::CoturnProcess coturn;
+};
+
+TEST_F(RemoteControlThroughTurn, OnlyTheRelayCarriesTheSession) {
+    ASSERT_TRUE(coturn.ok()) << coturn.output().toStdString();
+    e2e::SessionPair pair(kHostScreen, coturn.devServerArguments());
+    pair.setHostPreference("device_permission", permissions(true));
+    for (e2e::AppInstance* app : {&pair.host(), &pair.controller()}) {
+        app->setEnvironment("TELMORA_ICE_TRANSPORT_POLICY", "relay");
+    }
+    ASSERT_TRUE(pair.start()) << pair.lastError().toStdString();
+    ASSERT_TRUE(pair.connect()) << pair.lastError().toStdString();
+    e2e::DisplayProgram pattern(
+        TM_PATTERN_CLOCK_PATH,
+        {"--value", kPatternValue, "--cell", "24", "--geometry", "800x300+240+60"},
+        pair.hostDisplay().display());
+    ASSERT_TRUE(control_panel::requestRemoteScreen(pair))
+        << pair.controller().output().toStdString();
+    ASSERT_TRUE(control_panel::toggleMenu(pair.controller()));
+    e2e::DisplayProgram reader(TM_PATTERN_READER_PATH,
+                               {"--display", pair.controllerDisplay().display(), "--expect",
+                                kPatternValue, "--seconds", "40"},
+                               pair.controllerDisplay().display());
+    ASSERT_EQ(reader.waitForExit(60000), 0) << reader.output().toStdString();
+
+    // Every candidate either side sent was a relayed one.
+    const auto messages = pair.server().hook("GET", "/__test/signal/messages");
+    ASSERT_TRUE(messages && messages->is_array());
+    int candidates = 0;
+    for (const nlohmann::json& message : *messages) {
+        if (message.value("type", "") != "candidate") {
+            continue;
+        }
+        const std::string line = message["data"]["candidate"].value("candidate", "");
+        EXPECT_NE(line.find(" typ relay"), std::string::npos) << line;
+        ++candidates;
+    }
+    EXPECT_GT(candidates, 0);
 }
 
 }  // namespace

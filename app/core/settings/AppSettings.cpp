@@ -55,6 +55,10 @@ std::optional<AppSettings> AppSettings::parse(const QByteArray& fileContent, con
     if (numeric && port > 0 && port < 65536) {
         settings.signalPort = port;
     }
+    const QString policy = text("iceTransportPolicy", "TELMORA_ICE_TRANSPORT_POLICY");
+    if (policy == QLatin1String("all") || policy == QLatin1String("relay")) {
+        settings.iceTransportPolicy = policy;
+    }
     return settings;
 }
 

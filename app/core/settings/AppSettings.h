@@ -18,6 +18,9 @@ struct AppSettings {
     QString companyName;           // package information
     QString productName;
     QString packageVersion;
+    // TELMORA_ICE_TRANSPORT_POLICY, the peer connections' "iceTransportPolicy": "all" (any
+    // candidate) or "relay" (only TURN relays carry a session); another value keeps "all".
+    QString iceTransportPolicy = QStringLiteral("all");
 
     using EnvLookup = std::function<std::optional<QString>(const char* name)>;
 

@@ -31,6 +31,7 @@ QCoro::Task<std::shared_ptr<PeerSession>> SessionController::openPeerConnection(
     auto session = std::make_shared<PeerSession>(PeerSession{peerId, sessionId, nullptr, {}});
     Json configuration = iceConfig_;
     configuration["sdpSemantics"] = "unified-plan";
+    configuration["iceTransportPolicy"] = endpoints_.iceTransportPolicy.toStdString();
     QPointer<SessionController> self(this);
     const PeerConnectionResult created =
         co_await media_.createPeerConnection(std::move(configuration), pcConstraints());

@@ -23,6 +23,7 @@ SignallingEndpoints SignallingEndpoints::fromSettings(const AppSettings& setting
     query.addQueryItem(QStringLiteral("service"), QStringLiteral("turn"));
     query.addQueryItem(QStringLiteral("username"), QStringLiteral("telmora-remote"));
     endpoints.turnUrl.setQuery(query);
+    endpoints.iceTransportPolicy = settings.iceTransportPolicy;
 
     endpoints.tls = QSslConfiguration::defaultConfiguration();
     if (!settings.trustedCaFile.isEmpty()) {

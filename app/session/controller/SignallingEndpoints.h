@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QSslConfiguration>
+#include <QString>
 #include <QUrl>
 
 namespace app {
@@ -13,6 +14,8 @@ struct SignallingEndpoints {
     QUrl webSocketUrl;
     QUrl turnUrl;
     QSslConfiguration tls;
+    // The peer connections' "iceTransportPolicy": "all", or "relay" to go through TURN only.
+    QString iceTransportPolicy = QStringLiteral("all");
 
     // wss://host:port/ws and https://host:port/api/turn?service=turn&username=telmora-remote;
     // the TLS configuration trusts the system's CAs plus the settings' extra CA, if any.

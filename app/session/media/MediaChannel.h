@@ -1,7 +1,7 @@
 // The real-time media plug-in's channel: the contract between the app and the plug-in.
 //
 // Methods (arguments and answers are maps; JSON-like values travel as QVariantMap/QVariantList):
-//   createPeerConnection  {configuration, constraints}            -> {peerConnectionId}
+//   createPeerConnection  {configuration (+iceTransportPolicy), constraints} -> {peerConnectionId}
 //   addTransceiver        {peerConnectionId, kind: "audio"|"video", direction: "sendrecv"|...}
 //   createDataChannel     {peerConnectionId, label, options}      -> {dataChannelId}
 //   createOffer           {peerConnectionId, constraints}         -> {sdp, type}

@@ -161,15 +161,17 @@ AppPage {
                 DragHandler {
                     target: null
                     property point last
+                    // In scene coordinates: the button moves with the rail it drags.
                     onActiveChanged: {
                         if (active)
-                            last = centroid.position
+                            last = centroid.scenePosition
                     }
                     onCentroidChanged: {
                         if (!active)
                             return
-                        const dx = centroid.position.x - last.x
-                        const dy = centroid.position.y - last.y
+                        const dx = centroid.scenePosition.x - last.x
+                        const dy = centroid.scenePosition.y - last.y
+                        last = centroid.scenePosition
                         page.menuRailLeft += dx
                         page.menuRailTop += dy
                         const room = Math.min(600, page.height - page.menuRailTop)

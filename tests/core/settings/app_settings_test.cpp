@@ -12,7 +12,7 @@ const QByteArray kFile = R"({
   "restHost": "localhost:8443", "signalHost": "localhost", "signalPort": "8086",
   "trustedCaFile": "/keys/ca.pem", "keyContainerFile": "keys/app.p12.b64",
   "keyContainerPassword": "pw", "companyName": "com.telmora.dorvel",
-  "productName": "telmora_remote", "packageVersion": "2.0.1+201"
+  "productName": "telmora_remote", "packageVersion": "2.0.1+201", "iceTransportPolicy": "relay"
 })";
 
 AppSettings::EnvLookup env(std::map<std::string, QString> values) {
@@ -38,6 +38,7 @@ TEST(AppSettings, ReadsEveryKey) {
     EXPECT_EQ(settings->companyName, "com.telmora.dorvel");
     EXPECT_EQ(settings->productName, "telmora_remote");
     EXPECT_EQ(settings->packageVersion, "2.0.1+201");
+    EXPECT_EQ(settings->iceTransportPolicy, "relay");
 }
 
 TEST(AppSettings, EnvironmentOverridesTheFile) {
@@ -63,6 +64,39 @@ TEST(AppSettings, BadPortKeepsTheDefault) {
         EXPECT_EQ(settings->signalPort, 8086) << port;
     }
 }
+
+struct PolicyCase {
+    const char* file;  // the settings file's value; nullptr: no key
+    const char* env;   // TELMORA_ICE_TRANSPORT_POLICY; nullptr: not set
+    const char* expected;
+};
+
+class IceTransportPolicySetting : public testing::TestWithParam<PolicyCase> {};
+
+TEST_P(IceTransportPolicySetting, TakesOnlyAllOrRelay) {
+    const PolicyCase& c = GetParam();
+    QByteArray file = "{}";
+    if (c.file) {
+        file = QByteArray(R"({"iceTransportPolicy": ")") + c.file + "\"}";
+    }
+    std::map<std::string, QString> variables;
+    if (c.env) {
+        variables["TELMORA_ICE_TRANSPORT_POLICY"] = QString::fromUtf8(c.env);
+    }
+    QString error;
+    const auto settings = AppSettings::parse(file, env(variables), &error);
+    ASSERT_TRUE(settings) << error.toStdString();
+    EXPECT_EQ(settings->iceTransportPolicy, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, IceTransportPolicySetting,
+    testing::Values(PolicyCase{nullptr, nullptr, "all"}, PolicyCase{"relay", nullptr, "relay"},
+                    PolicyCase{"all", nullptr, "all"}, PolicyCase{"all", "relay", "relay"},
+                    PolicyCase{"relay", "all", "all"},
+                    // Bad values keep the default, as a bad port does; the names are exact.
+                    PolicyCase{"RELAY", nullptr, "all"}, PolicyCase{"none", nullptr, "all"},
+                    PolicyCase{"relay", "", "all"}, PolicyCase{"relay", "relay ", "all"}));
 
 TEST(AppSettings, NotAnObjectIsAnError) {
     for (const QByteArray& content : {QByteArray("[]"), QByteArray("{oops"), QByteArray()}) {

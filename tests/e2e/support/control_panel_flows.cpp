@@ -1,6 +1,7 @@
 #include "tests/e2e/support/control_panel_flows.h"
 
 #include <QStringList>
+#include <QThread>
 
 #include "tests/e2e/support/app_instance.h"
 #include "tests/e2e/support/session_pair.h"
@@ -10,8 +11,10 @@ namespace e2e::control_panel {
 namespace {
 
 constexpr int kSubRailX = 130;
-// The sheets sit at the window's bottom: four options 65 pixels apart, then "关闭".
-constexpr int kSheetX = 640, kFirstOptionY = 428, kOptionStep = 65, kSheetCloseY = 688;
+// The sheets sit at the window's bottom (the window is 740 high): four options 65 pixels apart,
+// then "关闭"; they take a moment to slide in.
+constexpr int kSheetX = 640, kFirstOptionY = 448, kOptionStep = 65, kSheetCloseY = 708;
+constexpr int kSheetSlideMs = 800;
 
 const QStringList kSizes = {"320x240", "640x480", "1280x720", "1920x1080"};
 const QStringList kRates = {"8", "15", "30", "60"};
@@ -32,7 +35,9 @@ bool toggleMenu(AppInstance& controller) {
 
 bool pickSheetOption(SessionPair& pair, int option, const QString& hostLogged) {
     AppInstance& controller = pair.controller();
-    for (int attempt = 0; attempt < 5; ++attempt) {
+    // The sheet slides in: a click before it is in place misses it and closes it.
+    QThread::msleep(kSheetSlideMs);
+    for (int attempt = 0; attempt < 3; ++attempt) {
         if (!controller.click(kSheetX, kFirstOptionY + option * kOptionStep)) {
             return false;
         }
@@ -55,20 +60,32 @@ bool enterControlMode(SessionPair& pair) {
            pair.host().waitForOutput(QStringLiteral("checkPermission"), 20000);
 }
 
+// Opens a sheet from its sub entry and picks an option; the sheet is opened again when a pick
+// did not reach the host (a click that missed the sheet closes it).
+bool pickFromSheet(SessionPair& pair, int subEntry, int option, const QString& hostLogged) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!pair.controller().click(kSubRailX, kFirstEntryY + subEntry * kEntryStep)) {
+            return false;
+        }
+        if (pickSheetOption(pair, option, hostLogged)) {
+            return true;
+        }
+        pair.controller().click(kSheetX, kSheetCloseY);  // closes the sheet if it is still open
+        QThread::msleep(kSheetSlideMs);
+    }
+    return false;
+}
+
 bool setRemoteVideo(SessionPair& pair, const QString& size, const QString& fps) {
     const int sizeOption = int(kSizes.indexOf(size));
     const int rateOption = int(kRates.indexOf(fps));
     if (sizeOption < 0 || rateOption < 0) {
         return false;
     }
-    AppInstance& controller = pair.controller();
-    // The sub entries only show their sheet; the host logs the command it gets.
-    return controller.clickUntil(kSubRailX, kFirstEntryY + kResolution * kEntryStep,
-                                 QStringLiteral("sub menu %1").arg(kResolution)) &&
-           pickSheetOption(pair, sizeOption, QStringLiteral("\"videoSize\":\"%1\"").arg(size)) &&
-           controller.clickUntil(kSubRailX, kFirstEntryY + kFps * kEntryStep,
-                                 QStringLiteral("sub menu %1").arg(kFps)) &&
-           pickSheetOption(pair, rateOption, QStringLiteral("\"videoFPS\":\"%1\"").arg(fps));
+    // The host logs the command it gets.
+    return pickFromSheet(pair, kResolution, sizeOption,
+                         QStringLiteral("\"videoSize\":\"%1\"").arg(size)) &&
+           pickFromSheet(pair, kFps, rateOption, QStringLiteral("\"videoFPS\":\"%1\"").arg(fps));
 }
 
 }  // namespace e2e::control_panel

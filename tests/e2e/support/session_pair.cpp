@@ -24,10 +24,12 @@ QString tail(const QString& output) {
 
 }  // namespace
 
-SessionPair::SessionPair(const QString& hostScreen)
+SessionPair::SessionPair(const QString& hostScreen, const QStringList& serverArguments)
     : hostDisplay_(hostScreen),
-      server_({QStringLiteral("--account"),
-               QStringLiteral("%1:%2").arg(QLatin1String(kPhone), QLatin1String(kPassword))}),
+      server_(QStringList{
+                  QStringLiteral("--account"),
+                  QStringLiteral("%1:%2").arg(QLatin1String(kPhone), QLatin1String(kPassword))} +
+              serverArguments),
       host_(hostDisplay_.display()),
       controller_(controllerDisplay_.display()) {}
 

@@ -23,7 +23,9 @@ public:
 
     // hostScreen: the host display's Xvfb geometry ("1280x720x24"); the controller's display is
     // 1920 × 1080. Starts the displays and the server; nothing runs yet.
-    explicit SessionPair(const QString& hostScreen = QStringLiteral("1920x1080x24"));
+    // serverArguments: more devserver options (e.g. the TURN relay to name).
+    explicit SessionPair(const QString& hostScreen = QStringLiteral("1920x1080x24"),
+                         const QStringList& serverArguments = {});
     SessionPair(const SessionPair&) = delete;
     SessionPair& operator=(const SessionPair&) = delete;
 

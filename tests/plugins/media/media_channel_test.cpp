@@ -10,10 +10,9 @@
 #include <vector>
 
 #include "app/session/media/MediaChannel.h"
-#include "plugins/media/media_service.h"
 #include "plugins/media/remote_frame_hub.h"
 #include "plugins/media/remote_video_item.h"
-#include "telmora/messenger.h"
+#include "tests/plugins/media/media_channel_fixture.h"
 #include "tests/support/qt_wait.h"
 
 namespace {
@@ -21,161 +20,10 @@ namespace {
 namespace method = app::media::method;
 namespace event = app::media::event;
 
-constexpr int kConnectMs = 30000;
+using mediatest::Event;
+using mediatest::kConnectMs;
 
-struct Event {
-    QString name;
-    QVariantMap payload;
-};
-
-class MediaChannelTest : public testing::Test {
-protected:
-    void SetUp() override {
-        QObject::connect(&messenger_, &telmora::Messenger::eventReceived, &messenger_,
-                         [this](const QString& channel, const QString& name, const QVariant& v) {
-                             if (channel == app::media::kChannel) {
-                                 onEvent(name, v.toMap());
-                             }
-                         });
-    }
-
-    telmora::MethodResult call(const QString& name, const QVariantMap& arguments) {
-        std::optional<telmora::MethodResult> answer;
-        messenger_.invokeMethod(app::media::kChannel, name, arguments,
-                                [&answer](const telmora::MethodResult& r) { answer = r; });
-        if (!tmtest::waitUntil([&answer] { return answer.has_value(); }, 20000)) {
-            return telmora::MethodResult::failure(QStringLiteral("test: no answer"));
-        }
-        return *answer;
-    }
-
-    QVariantMap ok(const QString& name, const QVariantMap& arguments) {
-        const telmora::MethodResult result = call(name, arguments);
-        EXPECT_TRUE(result.ok()) << name.toStdString() << ": "
-                                 << result.error().message.toStdString();
-        return result.value().toMap();
-    }
-
-    // A connection opened as the session code opens one: audio and video transceivers and the
-    // control channel "pc1-dc" (with the id the app passes, which must not be forced).
-    QString openConnection() {
-        const QVariantMap configuration{{"iceServers", QVariantList{}},
-                                        {"sdpSemantics", "unified-plan"}};
-        const QString id = ok(method::createPeerConnection,
-                              {{"configuration", configuration}, {"constraints", QVariantMap{}}})
-                               .value("peerConnectionId")
-                               .toString();
-        for (const char* kind : {"audio", "video"}) {
-            ok(method::addTransceiver,
-               {{"peerConnectionId", id}, {"kind", kind}, {"direction", "sendrecv"}});
-        }
-        const QVariantMap options{
-            {"ordered", true}, {"protocol", "sctp"}, {"negotiated", false}, {"id", 1}};
-        channels_[id] = ok(method::createDataChannel,
-                           {{"peerConnectionId", id}, {"label", "pc1-dc"}, {"options", options}})
-                            .value("dataChannelId")
-                            .toString();
-        return id;
-    }
-
-    // Offer from a, answer from b; the candidates flow as they are announced.
-    void negotiate(const QString& a, const QString& b) {
-        const QVariantMap offer = ok(method::createOffer, {{"peerConnectionId", a}});
-        ASSERT_EQ(offer.value("type").toString(), "offer");
-        ASSERT_TRUE(offer.value("sdp").toString().contains("H264"));
-        ok(method::setLocalDescription, {{"peerConnectionId", a}, {"description", offer}});
-        ok(method::setRemoteDescription, {{"peerConnectionId", b}, {"description", offer}});
-        remoteSet_.insert(b, true);
-        const QVariantMap answer = ok(method::createAnswer, {{"peerConnectionId", b}});
-        ASSERT_EQ(answer.value("type").toString(), "answer");
-        ok(method::setLocalDescription, {{"peerConnectionId", b}, {"description", answer}});
-        ok(method::setRemoteDescription, {{"peerConnectionId", a}, {"description", answer}});
-        remoteSet_.insert(a, true);
-        peerOf_.insert(a, b);
-        peerOf_.insert(b, a);
-        forwardCandidates();
-    }
-
-    void onEvent(const QString& name, const QVariantMap& payload) {
-        events_.push_back({name, payload});
-        if (name == event::iceCandidate) {
-            pending_.push_back(
-                {payload.value("peerConnectionId").toString(), payload.value("candidate").toMap()});
-            forwardCandidates();
-        }
-    }
-
-    void forwardCandidates() {
-        for (auto it = pending_.begin(); it != pending_.end();) {
-            const QString to = peerOf_.value(it->first);
-            if (to.isEmpty() || !remoteSet_.value(to)) {
-                ++it;
-                continue;
-            }
-            const QVariantMap arguments{{"peerConnectionId", to}, {"candidate", it->second}};
-            messenger_.invokeMethod(
-                app::media::kChannel, method::addCandidate, arguments,
-                [this](const telmora::MethodResult& r) { candidateFailures_ += r.ok() ? 0 : 1; });
-            it = pending_.erase(it);
-        }
-    }
-
-    std::vector<Event> eventsOf(const QString& id, const QString& name) const {
-        std::vector<Event> found;
-        for (const Event& e : events_) {
-            if (e.name == name && e.payload.value("peerConnectionId").toString() == id) {
-                found.push_back(e);
-            }
-        }
-        return found;
-    }
-
-    bool reached(const QString& id, const QString& state) const {
-        for (const Event& e : eventsOf(id, event::connectionState)) {
-            if (e.payload.value("state").toString() == state) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    bool channelOpen(const QString& id, const QString& channelId) const {
-        for (const Event& e : eventsOf(id, event::dataChannelState)) {
-            if (e.payload.value("dataChannelId") == channelId &&
-                e.payload.value("state") == "open") {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    // The remote channel with this label that the peer opened on connection id, or empty.
-    QString remoteChannel(const QString& id, const QString& label) const {
-        for (const Event& e : eventsOf(id, event::dataChannel)) {
-            if (e.payload.value("label") == label) {
-                return e.payload.value("dataChannelId").toString();
-            }
-        }
-        return {};
-    }
-
-    void connectPair(QString* a, QString* b) {
-        *a = openConnection();
-        *b = openConnection();
-        negotiate(*a, *b);
-        ASSERT_TRUE(tmtest::waitUntil(
-            [&] { return reached(*a, "connected") && reached(*b, "connected"); }, kConnectMs));
-    }
-
-    telmora::Messenger messenger_;
-    mediaplugin::MediaService service_{&messenger_, nullptr};
-    std::vector<Event> events_;
-    std::vector<std::pair<QString, QVariantMap>> pending_;
-    QHash<QString, QString> peerOf_;
-    QHash<QString, bool> remoteSet_;
-    QHash<QString, QString> channels_;
-    int candidateFailures_ = 0;
-};
+using MediaChannelTest = mediatest::MediaChannelFixture;
 
 TEST_F(MediaChannelTest, TwoConnectionsConnectAndCarryDataInOrder) {
     QString a;
@@ -274,6 +122,20 @@ TEST_F(MediaChannelTest, DISABLED_ClosingOneSideEndsTheOther) {
     EXPECT_TRUE(tmtest::waitUntil(
         [&] { return reached(b, "disconnected") || reached(b, "failed") || reached(b, "closed"); },
         60000));
+}
+
+TEST_F(MediaChannelTest, UnknownIceTransportPolicyIsRefused) {
+    for (const QVariant& policy : {QVariant("none"), QVariant("RELAY"), QVariant(1)}) {
+        const QVariantMap configuration{{"iceServers", QVariantList{}},
+                                        {"iceTransportPolicy", policy}};
+        const telmora::MethodResult result = call(
+            method::createPeerConnection, {{"configuration", configuration}, {"constraints", {}}});
+        ASSERT_FALSE(result.ok()) << policy.toString().toStdString();
+        EXPECT_TRUE(result.error().message.startsWith("unknown iceTransportPolicy"))
+            << result.error().message.toStdString();
+    }
+    // Nothing was made for the refused calls: the next connection is the first.
+    EXPECT_EQ(openConnection({{"iceTransportPolicy", "relay"}}), "pc-1");
 }
 
 TEST_F(MediaChannelTest, DisposedConnectionAndUnknownMethodsAreRefused) {

@@ -1,9 +1,11 @@
-// The media plug-in's pure rules: ICE server URLs for webrtcbin and what is read from SDP.
+// The media plug-in's pure rules: ICE settings for webrtcbin, picking cameras, and what is read
+// from SDP.
 #include <gtest/gtest.h>
 
 #include <QVariantList>
 #include <QVariantMap>
 
+#include "plugins/media/capture_devices.h"
 #include "plugins/media/ice_servers.h"
 #include "plugins/media/pipeline_descriptions.h"
 #include "plugins/media/sdp_utils.h"
@@ -66,6 +68,78 @@ TEST(IceServerSettingsTest, SortsStunAndTurnFromEveryUrlForm) {
               QStringList({"turn://17%3An:pw@a.example.com:3478",
                            "turn://17%3An:pw@b.example.com:3478?transport=tcp"}));
     EXPECT_TRUE(iceServerSettings({}).turnServers.isEmpty());
+}
+
+struct PolicyCase {
+    QVariant value;  // invalid: the configuration has no "iceTransportPolicy"
+    std::optional<IceTransportPolicy> expected;
+};
+
+class IceTransportPolicyTest : public testing::TestWithParam<PolicyCase> {};
+
+TEST_P(IceTransportPolicyTest, ReadsTheConfiguration) {
+    QVariantMap configuration{{"iceServers", QVariantList{}}};
+    if (GetParam().value.isValid()) {
+        configuration.insert("iceTransportPolicy", GetParam().value);
+    }
+    EXPECT_EQ(iceTransportPolicy(configuration), GetParam().expected)
+        << GetParam().value.toString().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, IceTransportPolicyTest,
+    testing::Values(PolicyCase{QVariant(), IceTransportPolicy::All},
+                    PolicyCase{QVariant::fromValue(nullptr), IceTransportPolicy::All},
+                    PolicyCase{"all", IceTransportPolicy::All},
+                    PolicyCase{"relay", IceTransportPolicy::Relay},
+                    // The browser's names only, exactly.
+                    PolicyCase{"Relay", std::nullopt}, PolicyCase{"relay ", std::nullopt},
+                    PolicyCase{"none", std::nullopt}, PolicyCase{"", std::nullopt},
+                    PolicyCase{1, std::nullopt}));
+
+struct NextCameraCase {
+    QStringList keys;
+    const char* current;
+    std::optional<std::size_t> expected;
+};
+
+class NextCameraTest : public testing::TestWithParam<NextCameraCase> {};
+
+TEST_P(NextCameraTest, FollowsTheListAndWrapsAround) {
+    const NextCameraCase& c = GetParam();
+    EXPECT_EQ(nextDevice(c.keys, QString::fromUtf8(c.current)), c.expected)
+        << c.keys.join(',').toStdString() << " from " << c.current;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NextCameraTest,
+    testing::Values(NextCameraCase{{"/dev/video0", "/dev/video2"}, "/dev/video0", 1},
+                    NextCameraCase{{"/dev/video0", "/dev/video2", "/dev/video4"}, "/dev/video2", 2},
+                    NextCameraCase{{"/dev/video0", "/dev/video2", "/dev/video4"}, "/dev/video4", 0},
+                    // Only the camera the track shows: there is no other.
+                    NextCameraCase{{"/dev/video0"}, "/dev/video0", std::nullopt},
+                    NextCameraCase{{}, "/dev/video0", std::nullopt},
+                    NextCameraCase{{}, "", std::nullopt},
+                    // Its camera went away, or it shows a generated picture: the first one.
+                    NextCameraCase{{"/dev/video2", "/dev/video4"}, "/dev/video0", 0},
+                    NextCameraCase{{"/dev/video2"}, "", 0},
+                    // Cameras nothing tells apart from the current one are passed over.
+                    NextCameraCase{{"Cam", "Cam", "Other"}, "Cam", 2},
+                    NextCameraCase{{"Cam", "Cam"}, "Cam", std::nullopt}));
+
+TEST(CaptureDeviceTest, FoundByNameOrAnyPathAndKeyedByTheFirstPath) {
+    const std::vector<CaptureDevice> devices{
+        {"Built-in camera", {"/dev/video0"}, {}},
+        {"USB camera", {"/dev/video2", "v4l2_input.usb-cam"}, {}},
+        {"Virtual camera", {}, {}},
+    };
+    EXPECT_EQ(findDevice(devices, ""), 0u);
+    EXPECT_EQ(findDevice(devices, "USB camera"), 1u);
+    EXPECT_EQ(findDevice(devices, "v4l2_input.usb-cam"), 1u);
+    EXPECT_EQ(findDevice(devices, "Virtual camera"), 2u);
+    EXPECT_EQ(findDevice(devices, "/dev/video9"), std::nullopt);
+    EXPECT_EQ(devices[1].key(), "/dev/video2");
+    EXPECT_EQ(devices[2].key(), "Virtual camera");
 }
 
 // Two m-lines as webrtcbin writes them (audio, then video), CRLF line ends.

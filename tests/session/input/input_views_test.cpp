@@ -12,6 +12,8 @@
 #include "app/session/input/XKeysyms.h"
 #include "tests/core/ui/QmlComponentFixture.h"
 
+#include "tests/session/input/recorded_commands.h"
+
 namespace {
 
 using app::Json;
@@ -23,22 +25,8 @@ protected:
         return load(qml);
     }
 
-    std::vector<int> masks() const {
-        std::vector<int> list;
-        for (const Json& command : mouse) {
-            list.push_back(command["mask"].get<int>());
-        }
-        return list;
-    }
-    std::vector<std::string> keyTexts() const {
-        std::vector<std::string> list;
-        for (const Json& key : keys) {
-            list.push_back(key["LogicalKey"].is_null() ? "null"
-                                                       : key["LogicalKey"].get<std::string>());
-            list.back() += key["Type"] == "down" ? "+" : "-";
-        }
-        return list;
-    }
+    std::vector<int> masks() const { return tmtest::masksOf(mouse); }
+    std::vector<std::string> keyTexts() const { return tmtest::keyTextsOf(keys); }
     // Sends a key event the way the xcb platform does, with the keysym as native virtual key.
     bool sendKey(QEvent::Type type, int key, quint32 keysym, Qt::KeyboardModifiers modifiers,
                  const QString& text = {}) {

@@ -10,6 +10,8 @@
 #include "app/session/input/XKeysyms.h"
 #include "tests/support/qt_wait.h"
 
+#include "tests/session/input/recorded_commands.h"
+
 namespace {
 
 using app::Json;
@@ -35,22 +37,8 @@ protected:
                                    },
                                .gestures = app::PointerGestureTracker::Settings{}}};
 
-    std::vector<int> masks() const {
-        std::vector<int> list;
-        for (const Json& command : mouse) {
-            list.push_back(command["mask"].get<int>());
-        }
-        return list;
-    }
-    std::vector<std::string> keyTexts() const {
-        std::vector<std::string> list;
-        for (const Json& key : keys) {
-            list.push_back(key["LogicalKey"].is_null() ? "null"
-                                                       : key["LogicalKey"].get<std::string>());
-            list.back() += key["Type"] == "down" ? "+" : "-";
-        }
-        return list;
-    }
+    std::vector<int> masks() const { return tmtest::masksOf(mouse); }
+    std::vector<std::string> keyTexts() const { return tmtest::keyTextsOf(keys); }
 };
 
 using Masks = std::vector<int>;

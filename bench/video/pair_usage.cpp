@@ -1,0 +1,29 @@
+#include "bench/video/pair_usage.h"
+
+#include "tests/e2e/support/session_pair.h"
+
+namespace bench {
+
+std::optional<PairUsageSampler> PairUsageSampler::start(e2e::SessionPair& pair, QString* error) {
+    const auto hostPid = e2e::SessionPair::processIdOf(pair.host());
+    const auto controllerPid = e2e::SessionPair::processIdOf(pair.controller());
+    if (!hostPid || !controllerPid) {
+        *error = QStringLiteral("the programs' process IDs were not found");
+        return std::nullopt;
+    }
+    PairUsageSampler sampler{static_cast<pid_t>(*hostPid), static_cast<pid_t>(*controllerPid)};
+    sampler.host_.begin();
+    sampler.controller_.begin();
+    return sampler;
+}
+
+std::optional<PairUsage> PairUsageSampler::finish() {
+    const auto host = host_.end();
+    const auto controller = controller_.end();
+    if (!host || !controller) {
+        return std::nullopt;
+    }
+    return PairUsage{*host, *controller};
+}
+
+}  // namespace bench
