@@ -196,6 +196,25 @@ TEST_F(RemoteControl, MenuEntriesReachTheHostThroughTheirConfirmations) {
                                         control_panel::kFirstEntryY, "requestHome"));
 }
 
+TEST_F(RemoteControl, RemoteCameraFromTestSourcesIsSwitchedAndStopped) {
+    // The host machine has no camera: its generated picture stands in.
+    host().setEnvironment("TELMORA_MEDIA_TEST_SOURCES", "true");
+    startSession(true);
+    ASSERT_TRUE(control_panel::chooseMainEntry(controller(), control_panel::kRemoteCamera,
+                                               "requestCamera"));
+    ASSERT_TRUE(host().waitForOutput("get _requestCamera")) << host().output().toStdString();
+    ASSERT_TRUE(host().waitForOutput("startCamera"));
+    ASSERT_TRUE(controller().waitForOutput("onTrack", 30000))
+        << controller().output().right(3000).toStdString();
+    // 切换摄像头: the host asks its plug-in for the next camera (there is none here).
+    ASSERT_TRUE(control_panel::chooseSubEntry(controller(), 0, "sub menu 0"));
+    EXPECT_TRUE(host().waitForOutput("get _requestToggleCamera"));
+    EXPECT_TRUE(host().waitForOutput("switching the camera"));
+    // 停止视频.
+    ASSERT_TRUE(control_panel::chooseSubEntry(controller(), 3, "sub menu 3"));
+    EXPECT_TRUE(host().waitForOutput("get _requestStopCamera"));
+}
+
 TEST_F(RemoteControl, TheMousePadMovesTheHostPointer) {
     startSession(true);
     requestScreen();

@@ -72,7 +72,9 @@ void FakeMediaPlugin::handle(const telmora::MethodCall& call, const telmora::Rep
                            call.argument(QStringLiteral("video")).toBool();
         const bool audio =
             call.method == method::getUserMedia && call.argument(QStringLiteral("audio")).toBool();
-        if (call.method == method::getUserMedia && video && !hasCamera) {
+        // Like the real plug-in, a test source needs no device.
+        const bool testSource = call.argument(QStringLiteral("testSource")).toBool();
+        if (call.method == method::getUserMedia && video && !hasCamera && !testSource) {
             reply.error(QStringLiteral("media error"), QStringLiteral("no camera"));
             return;
         }

@@ -171,6 +171,7 @@ void AppRoot::putGlobalControllers() {
                                             SignallingEndpoints::fromSettings(*settings_),
                                             {},
                                             serviceWarningImageUrl(settings_->restHost)};
+    session.mediaTestSources = settings_->mediaTestSources;
     services_.session = registry_.put(std::make_unique<SessionController>(std::move(session)));
 }
 

@@ -59,6 +59,9 @@ std::optional<AppSettings> AppSettings::parse(const QByteArray& fileContent, con
     if (policy == QLatin1String("all") || policy == QLatin1String("relay")) {
         settings.iceTransportPolicy = policy;
     }
+    const QString testSources = text("mediaTestSources", "TELMORA_MEDIA_TEST_SOURCES");
+    settings.mediaTestSources =
+        testSources == QLatin1String("true") || testSources == QLatin1String("1");
     return settings;
 }
 

@@ -21,6 +21,9 @@ struct AppSettings {
     // TELMORA_ICE_TRANSPORT_POLICY, the peer connections' "iceTransportPolicy": "all" (any
     // candidate) or "relay" (only TURN relays carry a session); another value keeps "all".
     QString iceTransportPolicy = QStringLiteral("all");
+    // TELMORA_MEDIA_TEST_SOURCES ("true"): cameras and microphones are replaced by the media
+    // plug-in's generated picture and tone, for machines without capture devices.
+    bool mediaTestSources = false;
 
     using EnvLookup = std::function<std::optional<QString>(const char* name)>;
 

@@ -94,6 +94,7 @@ SessionController::SessionController(Dependencies dependencies, Clock nowMs, Ses
       processRunner_(dependencies.processRunner ? std::move(dependencies.processRunner)
                                                 : std::make_shared<SystemProcessRunner>()) {
     platform_ = deviceInfo_().platform;
+    media_.setTestSources(dependencies.mediaTestSources);
     RemoteInputSinks sinks;
     sinks.sendMouse = [this](const Json& data) {
         sendChannelCommand(QStringLiteral("mouse"), QStringLiteral("mouseInput"), data);

@@ -129,6 +129,8 @@ public:
         std::shared_ptr<HostInput> hostInput;
         // Starts the power, restart and lock programs (real programs when empty).
         std::shared_ptr<ProcessRunner> processRunner;
+        // Generated picture and tone instead of the camera and the microphone.
+        bool mediaTestSources = false;
     };
 
     // nowMs: milliseconds since the epoch (the system clock when empty); tests pass their own

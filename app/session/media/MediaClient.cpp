@@ -60,6 +60,9 @@ QCoro::Task<LocalStreamResult> MediaClient::getUserMedia(bool audio, bool video)
     QVariantMap arguments;
     arguments.insert(QStringLiteral("audio"), audio);
     arguments.insert(QStringLiteral("video"), video);
+    if (testSources_) {
+        arguments.insert(QStringLiteral("testSource"), true);
+    }
     return openStream(media::method::getUserMedia, std::move(arguments));
 }
 

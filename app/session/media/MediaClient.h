@@ -44,6 +44,9 @@ public:
 
     telmora::Messenger* messenger() const { return messenger_; }
 
+    // Cameras and microphones become the plug-in's generated picture and tone.
+    void setTestSources(bool on) { testSources_ = on; }
+
 private:
     // A method of the plug-in whose answer is only success or failure.
     QCoro::Task<MediaReply> call(QString method, QVariantMap arguments);
@@ -52,6 +55,7 @@ private:
 
     telmora::Messenger* messenger_;
     QHash<QString, std::weak_ptr<PeerConnection>> connections_;
+    bool testSources_ = false;
 };
 
 }  // namespace app

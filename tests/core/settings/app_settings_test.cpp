@@ -107,3 +107,26 @@ TEST(AppSettings, NotAnObjectIsAnError) {
 }
 
 }  // namespace
+
+TEST(MediaTestSourcesSetting, OnOnlyWhenAskedFor) {
+    QString error;
+    const struct {
+        const char* file;
+        const char* env;
+        bool expected;
+    } cases[] = {{"{}", nullptr, false},
+                 {R"({"mediaTestSources": "true"})", nullptr, true},
+                 {"{}", "1", true},
+                 {R"({"mediaTestSources": "true"})", "false", false},
+                 {"{}", "yes", false}};
+    for (const auto& c : cases) {
+        std::map<std::string, QString> variables;
+        if (c.env) {
+            variables["TELMORA_MEDIA_TEST_SOURCES"] = QString::fromUtf8(c.env);
+        }
+        const auto settings = AppSettings::parse(c.file, env(variables), &error);
+        ASSERT_TRUE(settings) << error.toStdString();
+        EXPECT_EQ(settings->mediaTestSources, c.expected)
+            << c.file << " / " << (c.env ? c.env : "-");
+    }
+}

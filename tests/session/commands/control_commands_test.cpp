@@ -249,6 +249,26 @@ TEST_F(WindowsHostCommandsTest, PowerRestartAndLockRunTheWindowsPrograms) {
                                           "rundll32.exe user32.dll LockWorkStation"}));
 }
 
+class TestSourceHostTest : public ControlCommandsTest {
+protected:
+    void SetUp() override {
+        hostTestSources = true;
+        ControlCommandsTest::SetUp();
+    }
+};
+
+TEST_F(TestSourceHostTest, TheCameraAndMicrophoneAreGeneratedWhenTheSettingSaysSo) {
+    media.hasCamera = false;  // a machine without capture devices
+    toHost(command("camera", "startCamera", "_requestCamera"));
+    ASSERT_TRUE(waitUntil([&] { return host->cameraStream().has_value(); }));
+    EXPECT_TRUE(media.streams().back().arguments.value("testSource").toBool());
+    tmtest::await(host->startAudio());
+    EXPECT_TRUE(media.streams().back().arguments.value("testSource").toBool());
+    // The other side asks its devices.
+    tmtest::await(caller->startAudio());
+    EXPECT_FALSE(media.streams().back().arguments.contains("testSource"));
+}
+
 TEST_F(ControlCommandsTest, VideoSettingsRestartTheCaptureWithinBounds) {
     toHost(command("base", "setVideoSize", Json{{"videoSize", "1920x1080"}}));
     ASSERT_TRUE(waitUntil([&] { return offersFromHost() == 2; }));

@@ -22,6 +22,7 @@ protected:
         adjustHost = [this](SessionController::Dependencies& d) {
             d.hostInput = hostInput;
             d.processRunner = runner;
+            d.mediaTestSources = hostTestSources;
             if (hostPlatform) {
                 d.deviceInfo = [platform = *hostPlatform] {
                     app::DeviceInfo info = testDeviceInfo();
@@ -105,6 +106,7 @@ protected:
     std::shared_ptr<FakeHostInput> callerInput = std::make_shared<FakeHostInput>();
     std::shared_ptr<FakeProcessRunner> runner = std::make_shared<FakeProcessRunner>();
     std::optional<std::string> hostPlatform;
+    bool hostTestSources = false;
 };
 
 }  // namespace tmtest
