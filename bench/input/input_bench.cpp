@@ -88,7 +88,7 @@ public:
             return failed(QStringLiteral("the controller did not leave observer mode"));
         }
         // The rails would cover part of the video.
-        if (!panel::toggleMenu(pair_.controller())) {
+        if (!panel::showMenu(pair_.controller(), false)) {
             return failed(QStringLiteral("the menu could not be hidden"));
         }
         const auto window = pair_.controller().waitForWindow();

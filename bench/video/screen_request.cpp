@@ -18,7 +18,7 @@ bool requestRemoteScreen(e2e::SessionPair& pair, const QString& videoSize, int f
         return false;
     }
     // The rails would cover part of the video.
-    return panel::toggleMenu(pair.controller());
+    return panel::showMenu(pair.controller(), false);
 }
 
 }  // namespace bench

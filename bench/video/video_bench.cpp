@@ -54,7 +54,9 @@ public:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("DISPLAY"), display);
         process_.setProcessEnvironment(environment);
-        process_.start(QStringLiteral(TM_PATTERN_CLOCK_PATH), {});
+        // Away from the edges: the controller's "cover" fit may crop a few pixels at the sides.
+        process_.start(QStringLiteral(TM_PATTERN_CLOCK_PATH),
+                       {QStringLiteral("--geometry"), QStringLiteral("800x300+240+120")});
     }
     ~PatternClock() {
         process_.terminate();

@@ -45,7 +45,8 @@ protected:
     void enterControlMode() {
         ASSERT_TRUE(control_panel::enterControlMode(pair)) << controller().output().toStdString();
     }
-    void toggleMenu() { ASSERT_TRUE(control_panel::toggleMenu(controller())); }
+    void hideMenu() { ASSERT_TRUE(control_panel::showMenu(controller(), false)); }
+    void showMenu() { ASSERT_TRUE(control_panel::showMenu(controller(), true)); }
 
     std::optional<std::pair<int, int>> hostPointer() {
         const auto location =
@@ -100,7 +101,7 @@ TEST_F(RemoteControl, ControllerSeesTheHostScreenAndDrivesItsPointerAndKeys) {
     ASSERT_TRUE(probe.waitForOutput("ready")) << probe.output().toStdString();
 
     requestScreen();
-    toggleMenu();
+    hideMenu();
     // The host's pattern comes out of the controller's decoder onto its screen.
     e2e::DisplayProgram reader(TM_PATTERN_READER_PATH,
                                {"--display", pair.controllerDisplay().display(), "--expect",
@@ -117,9 +118,9 @@ TEST_F(RemoteControl, ControllerSeesTheHostScreenAndDrivesItsPointerAndKeys) {
 
     // Control mode: the host pointer goes where the controller points, in host pixels (the video
     // is shown at its own size).
-    toggleMenu();  // the menu again
+    showMenu();
     enterControlMode();
-    toggleMenu();
+    hideMenu();
     // A click lands in the probe window, which then takes typed text and the wheel.
     ASSERT_TRUE(controller().click(600, 500));
     ASSERT_TRUE(probe.waitForOutput("press 1 600 500")) << probe.output().toStdString();
@@ -138,7 +139,7 @@ TEST_F(RemoteControl, WithoutTheInputPermissionNothingReachesTheHost) {
     // The host refuses with a chat line to the controller.
     EXPECT_TRUE(controller().waitForOutput("远程设备没有打开相应权限", 20000))
         << controller().output().toStdString();
-    toggleMenu();
+    hideMenu();
     const auto before = hostPointer();
     ASSERT_TRUE(controller().click(400, 300));
     ASSERT_TRUE(host().waitForOutput("get mouseInput", 20000))
@@ -189,11 +190,6 @@ TEST_F(RemoteControl, MenuEntriesReachTheHostThroughTheirConfirmations) {
                                         "confirmed reboot"));
     EXPECT_TRUE(eventually([&] { return QFile::exists(calls); }))
         << host().output().right(2000).toStdString();
-
-    // The rail follows the menu button when it is dragged.
-    ASSERT_TRUE(dragOnController(control_panel::kMenuButtonX, control_panel::kMenuButtonY, 300, 0));
-    EXPECT_TRUE(controller().clickUntil(control_panel::kMainRailX + 300,
-                                        control_panel::kFirstEntryY, "requestHome"));
 }
 
 TEST_F(RemoteControl, RemoteCameraFromTestSourcesIsSwitchedAndStopped) {
@@ -221,7 +217,7 @@ TEST_F(RemoteControl, TheMousePadMovesTheHostPointer) {
     enterControlMode();
     ASSERT_TRUE(
         control_panel::chooseSubEntry(controller(), control_panel::kTouchMode, "sub menu 1"));
-    toggleMenu();
+    hideMenu();
     // The pad's corner is the host pointer: dragged by (100, 60) from (200, 200).
     ASSERT_TRUE(
         dragOnController(control_panel::kMousePadX + 20, control_panel::kMousePadY + 50, 100, 60));
@@ -252,7 +248,7 @@ TEST_F(RemoteControlThroughTurn, OnlyTheRelayCarriesTheSession) {
         pair.hostDisplay().display());
     ASSERT_TRUE(control_panel::requestRemoteScreen(pair))
         << pair.controller().output().toStdString();
-    ASSERT_TRUE(control_panel::toggleMenu(pair.controller()));
+    ASSERT_TRUE(control_panel::showMenu(pair.controller(), false));
     e2e::DisplayProgram reader(TM_PATTERN_READER_PATH,
                                {"--display", pair.controllerDisplay().display(), "--expect",
                                 kPatternValue, "--seconds", "40"},

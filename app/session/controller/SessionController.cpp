@@ -327,6 +327,7 @@ void SessionController::attachRouter(Router* router) {
 
 void SessionController::toggleMenu() {
     view_.menuVisible = !view_.menuVisible;
+    AppLog::logger().debug("menuVisible: {}", view_.menuVisible);
     refresh();
 }
 

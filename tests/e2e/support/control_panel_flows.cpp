@@ -29,8 +29,20 @@ bool chooseSubEntry(AppInstance& controller, int entry, const QString& logged) {
     return controller.clickUntil(kSubRailX, kFirstEntryY + entry * kEntryStep, logged);
 }
 
-bool toggleMenu(AppInstance& controller) {
-    return controller.click(kMenuButtonX, kMenuButtonY);
+bool showMenu(AppInstance& controller, bool shown) {
+    const QString logged =
+        shown ? QStringLiteral("menuVisible: true") : QStringLiteral("menuVisible: false");
+    // A click while a sheet or dialog is still closing can be lost: the log tells.
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        const int before = int(controller.output().count(logged));
+        if (!controller.click(kMenuButtonX, kMenuButtonY)) {
+            return false;
+        }
+        if (controller.waitForOutput(logged, 1500, before + 1)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool pickSheetOption(SessionPair& pair, int option, const QString& hostLogged) {

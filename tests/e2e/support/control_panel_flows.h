@@ -38,8 +38,8 @@ inline constexpr int kMainRailX = 42, kFirstEntryY = 149, kEntryStep = 60;
 // Clicks a main entry until the controller logs the text.
 bool chooseMainEntry(AppInstance& controller, int entry, const QString& logged);
 bool chooseSubEntry(AppInstance& controller, int entry, const QString& logged);
-// The menu button: hides or shows the rails.
-bool toggleMenu(AppInstance& controller);
+// The menu button, until the rails are shown or hidden as asked.
+bool showMenu(AppInstance& controller, bool shown);
 // Picks option i (0-based) of the open resolution or frame-rate sheet until the host logs the
 // text, then closes the sheet.
 bool pickSheetOption(SessionPair& pair, int option, const QString& hostLogged);

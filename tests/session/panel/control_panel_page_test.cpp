@@ -206,6 +206,27 @@ TEST_F(ControlPanelPageTest, ConfirmationAndSheetsSendOnlyWhenChosen) {
     EXPECT_EQ(warningText().toStdString(), "");
 }
 
+TEST_F(ControlPanelPageTest, DraggingTheMenuButtonMovesTheRailAndKeepsItsHeight) {
+    ASSERT_TRUE(open());
+    QQuickItem* rail = item("menuRail");
+    QQuickItem* button = item("menuButton");
+    const QPointF start = rail->position();
+    const QPoint from = button->mapToScene(QPointF(20, 20)).toPoint();
+    // Far down: the rail follows, and its rails never get shorter than their minimum.
+    QTest::mousePress(window.get(), Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 20; ++step) {
+        QTest::mouseMove(window.get(), from + QPoint(15 * step, 35 * step));
+    }
+    QTest::mouseRelease(window.get(), Qt::LeftButton, {}, from + QPoint(300, 700));
+    // The handler takes over after the drag threshold; the rest of the way moves the rail.
+    EXPECT_NEAR(rail->x() - start.x(), 300, 20);
+    EXPECT_NEAR(rail->y() - start.y(), 700, 40);
+    EXPECT_GE(item("mainRail")->height(), 160);
+    // A drag is not a click: the menu stays as it was.
+    EXPECT_TRUE(item("mainRail")->isVisible());
+    EXPECT_FALSE(userCalls().contains("toggleMenu"));
+}
+
 TEST_F(ControlPanelPageTest, PointerOverTheVideoGoesOutInHostPixels) {
     session.remoteVideoShown = true;
     session.remoteInput.setObserverMode(false);
