@@ -8,7 +8,6 @@
 // (tm_pattern_clock), the controller connected and showing the host's screen; then the
 // controller's screen is grabbed and read for S seconds (default 10). One table row each.
 #include <QCoreApplication>
-#include <QProcess>
 #include <QStringList>
 #include <cstdio>
 #include <optional>
@@ -20,6 +19,7 @@
 #include "bench/video/process_stats.h"
 #include "bench/video/screen_request.h"
 #include "bench/video/x_screen_grabber.h"
+#include "tests/e2e/support/display_program.h"
 #include "tests/e2e/support/session_pair.h"
 
 namespace {
@@ -47,30 +47,6 @@ struct Row {
     bench::ProcessUsage controller;
 };
 
-// The pattern clock on the host's display, for as long as this object lives.
-class PatternClock {
-public:
-    explicit PatternClock(const QString& display) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), display);
-        process_.setProcessEnvironment(environment);
-        // Away from the edges: the controller's "cover" fit may crop a few pixels at the sides.
-        process_.start(QStringLiteral(TM_PATTERN_CLOCK_PATH),
-                       {QStringLiteral("--geometry"), QStringLiteral("800x300+240+120")});
-    }
-    ~PatternClock() {
-        process_.terminate();
-        if (!process_.waitForFinished(3000)) {
-            process_.kill();
-            process_.waitForFinished(2000);
-        }
-    }
-    bool started() { return process_.waitForStarted(5000); }
-
-private:
-    QProcess process_;
-};
-
 // Runs one configuration; the row, or nothing after printing why.
 std::optional<Row> run(const Configuration& configuration, double seconds) {
     auto failed = [&](const QString& why) {
@@ -82,8 +58,13 @@ std::optional<Row> run(const Configuration& configuration, double seconds) {
     if (!pair.start()) {
         return failed(pair.lastError());
     }
-    PatternClock clock(pair.hostDisplay().display());
-    if (!clock.started()) {
+    // The pattern clock on the host's display, away from the edges: the controller's "cover" fit
+    // may crop a few pixels at the sides.
+    const e2e::DisplayProgram clock(
+        QStringLiteral(TM_PATTERN_CLOCK_PATH),
+        {QStringLiteral("--geometry"), QStringLiteral("800x300+240+120")},
+        pair.hostDisplay().display());
+    if (!clock.running()) {
         return failed(QStringLiteral("tm_pattern_clock did not start"));
     }
     if (!pair.connect()) {
