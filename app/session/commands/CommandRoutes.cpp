@@ -196,6 +196,11 @@ std::optional<RoutedCommand> routeVersion1(const ChannelCommand& command) {
     return std::nullopt;
 }
 
+std::optional<RoutedCommand> routeCommand(const ChannelCommand& command) {
+    return command.version == kChannelCommandVersion ? routeVersion2(command)
+                                                     : routeVersion1(command);
+}
+
 bool usesHostResources(const RoutedCommand& command) {
     switch (command.kind) {
         case CommandKind::StartScreen:

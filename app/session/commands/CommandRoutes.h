@@ -64,6 +64,9 @@ std::optional<RoutedCommand> routeVersion2(const ChannelCommand& command);
 // whose data is not text.
 std::optional<RoutedCommand> routeVersion1(const ChannelCommand& command);
 
+// Either table, by the message's version.
+std::optional<RoutedCommand> routeCommand(const ChannelCommand& command);
+
 // Commands that use this device's resources (screen, camera, sound, shell, input, power, video
 // settings, file requests): only the host of the session carries them out.
 bool usesHostResources(const RoutedCommand& command);

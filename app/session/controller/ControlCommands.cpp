@@ -62,9 +62,7 @@ void SessionController::handleControlMessage(const QString& message) {
         AppLog::logger().debug("control message dropped: not a command");
         return;
     }
-    const bool version2 = command->version == kChannelCommandVersion;
-    const std::optional<RoutedCommand> routed =
-        version2 ? routeVersion2(*command) : routeVersion1(*command);
+    const std::optional<RoutedCommand> routed = routeCommand(*command);
     AppLog::logger().debug("Received message: {}",
                            loggableMessage(message, *command, routed).toStdString());
     if (!routed) {
@@ -80,11 +78,9 @@ void SessionController::handlePeerChannelMessage(const QString& message) {
     if (!command) {
         return;
     }
-    const bool version2 = command->version == kChannelCommandVersion;
-    const std::optional<RoutedCommand> routed =
-        version2 ? routeVersion2(*command) : routeVersion1(*command);
     AppLog::logger().info("Received message: {}",
-                          loggableMessage(message, *command, routed).toStdString());
+                          loggableMessage(message, *command, routeCommand(*command)).toStdString());
+    const bool version2 = command->version == kChannelCommandVersion;
     const std::optional<QString>& name = version2 ? command->cmd : command->type;
     if (name != QStringLiteral("remoteDeviceInfo") || !command->data) {
         return;  // everything else travels on the other channel
