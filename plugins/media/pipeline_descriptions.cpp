@@ -14,9 +14,11 @@ const char* const kCaptureSink = "sync=false async=false max-buffers=2 drop=true
 
 QString transceiverCaps(const QString& kind, int payloadType) {
     if (kind == QLatin1String("video")) {
+        // Level 5.0, as the encoder is told: the level then stays the same whatever capture size
+        // the peer asks for (a level that followed the size broke the agreement at 1920×1080).
         return QStringLiteral(
                    "application/x-rtp,media=video,encoding-name=H264,payload=%1,clock-rate=90000,"
-                   "packetization-mode=(string)1,profile-level-id=(string)42e01f,"
+                   "packetization-mode=(string)1,profile-level-id=(string)42e032,"
                    "level-asymmetry-allowed=(string)1")
             .arg(payloadType);
     }
@@ -66,7 +68,8 @@ QString videoSenderDescription(VideoEncoder encoder, int payloadType) {
                "appsrc name=source format=time is-live=true do-timestamp=true "
                "max-buffers=2 leaky-type=downstream ! queue max-size-buffers=2 leaky=downstream ! "
                "videoconvert ! video/x-raw,format=I420 ! %1 ! "
-               "video/x-h264,profile=constrained-baseline,stream-format=byte-stream ! "
+               "video/"
+               "x-h264,profile=constrained-baseline,level=(string)5,stream-format=byte-stream ! "
                "rtph264pay name=payloader config-interval=-1 aggregate-mode=zero-latency pt=%2 ! "
                "capsfilter name=rtpcaps caps=\"%3\"")
         .arg(encoderText)

@@ -168,9 +168,12 @@ TEST_F(RemoteControl, MenuEntriesReachTheHostThroughTheirConfirmations) {
     ASSERT_TRUE(
         control_panel::chooseSubEntry(controller(), control_panel::kRemoteSound, "sub menu 2"));
     EXPECT_TRUE(host().waitForOutput("get _requestAudio")) << host().output().toStdString();
-    ASSERT_TRUE(control_panel::setRemoteVideo(pair, "640x480", "15"))
+    ASSERT_TRUE(control_panel::setRemoteVideo(pair, "1920x1080", "15"))
         << host().output().right(3000).toStdString();
     EXPECT_TRUE(host().waitForOutput("selectVideoSize"));
+    // The encoder follows the new size: the sender's pipeline keeps its caps agreement.
+    QThread::msleep(1500);
+    EXPECT_FALSE(host().output().contains("not-negotiated")) << host().output().toStdString();
     ASSERT_TRUE(
         control_panel::chooseSubEntry(controller(), control_panel::kStopVideo, "sub menu 6"));
     EXPECT_TRUE(host().waitForOutput("stop stopScreen"));
