@@ -380,10 +380,14 @@ QCoro::Task<> SessionController::stopCamera() {
     refresh();
 }
 
-QCoro::Task<> SessionController::detachVideoSenderFrom(const std::optional<LocalStream>& stream) {
+bool SessionController::videoSenderSends(const std::optional<LocalStream>& stream) const {
     const std::optional<QString> track = firstVideoTrack(stream);
+    return track && *track == videoSenderTrack_;
+}
+
+QCoro::Task<> SessionController::detachVideoSenderFrom(const std::optional<LocalStream>& stream) {
     std::shared_ptr<PeerConnection> pc = peerConnection_;
-    if (!track || *track != videoSenderTrack_ || !pc) {
+    if (!videoSenderSends(stream) || !pc) {
         co_return;
     }
     QPointer<SessionController> self(this);

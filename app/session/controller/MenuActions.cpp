@@ -169,11 +169,7 @@ QCoro::Task<> SessionController::sendLocalMedia(QString kind) {
     }
     const std::optional<LocalStream>& stream =
         kind == QLatin1String("screen") ? screenStream_ : cameraStream_;
-    const bool sending =
-        stream && !videoSenderTrack_.isEmpty() &&
-        !stream->tracksOfKind(QStringLiteral("video")).empty() &&
-        stream->tracksOfKind(QStringLiteral("video")).front().trackId == videoSenderTrack_;
-    if (!sending) {
+    if (!videoSenderSends(stream)) {
         notify(QStringLiteral("提示"), kind == QLatin1String("screen")
                                            ? QStringLiteral("无法发送本地桌面")
                                            : QStringLiteral("无法打开本地摄像头"));

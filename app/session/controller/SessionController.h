@@ -467,6 +467,8 @@ private:
     UseRecord useRecordFor(const QString& action) const;
     // The pointer and key input follow the view state (observer mode, scale, keyboard row).
     void syncRemoteInput();
+    // Whether the video sender sends this stream's video.
+    bool videoSenderSends(const std::optional<LocalStream>& stream) const;
     // The video sender stops when it sends this stream's video.
     QCoro::Task<> detachVideoSenderFrom(const std::optional<LocalStream>& stream);
     QCoro::Task<> addOrReplaceTrack(LocalTrack track);
