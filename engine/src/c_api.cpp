@@ -42,6 +42,11 @@ int TmEngineInitialize(const char* program_path) {
     }
     static QByteArray program = program_path ? QByteArray(program_path) : QByteArray("telmora");
     g_argv[0] = program.data();
+    // Qt waits 5 ms after a window asks for a frame before drawing it, to gather more changes;
+    // a remote screen must reach the glass at once. The render loop still paces the frames.
+    if (!qEnvironmentVariableIsSet("QT_QPA_UPDATE_IDLE_TIME")) {
+        qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
+    }
     // Arguments go to the app through the engine project, not to Qt.
     g_application = std::make_unique<QGuiApplication>(g_argc, g_argv);
     return 0;

@@ -19,6 +19,30 @@ void releaseFanOut(void* data) {
     delete static_cast<std::shared_ptr<TrackFanOut>*>(data);
 }
 
+GstPadProbeReturn dropWhileUnwatched(GstPad*, GstPadProbeInfo*, void* data) {
+    const auto& fanOut = *static_cast<std::shared_ptr<TrackFanOut>*>(data);
+    return fanOut->attachedCount() == 0 ? GST_PAD_PROBE_DROP : GST_PAD_PROBE_OK;
+}
+
+// Frames that no sender takes stop right at the source: the capture stays live, so a new sender
+// gets the next frame, but an idle service converts nothing (the screen's colour conversion
+// would otherwise cost a good part of a core all day long).
+void dropFramesWhileUnwatched(GstElement* pipeline, const std::shared_ptr<TrackFanOut>& fanOut) {
+    GstIterator* sources = gst_bin_iterate_sources(GST_BIN(pipeline));
+    GValue item = G_VALUE_INIT;
+    while (gst_iterator_next(sources, &item) == GST_ITERATOR_OK) {
+        if (GstPad* pad =
+                gst_element_get_static_pad(GST_ELEMENT(g_value_get_object(&item)), "src")) {
+            gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, &dropWhileUnwatched,
+                              new std::shared_ptr<TrackFanOut>(fanOut), releaseFanOut);
+            gst_object_unref(pad);
+        }
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(sources);
+}
+
 QString busError(GstElement* pipeline) {
     GstBus* bus = gst_element_get_bus(pipeline);
     GstMessage* message = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR);
@@ -107,6 +131,7 @@ GstElement* CaptureTrack::launch(const QString& description, GstElement* source,
     gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks,
                                new std::shared_ptr<TrackFanOut>(fanOut_), releaseFanOut);
     gst_object_unref(sink);
+    dropFramesWhileUnwatched(pipeline, fanOut_);
     if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
         const QString reason = busError(pipeline);
         *error = reason.isEmpty() ? QStringLiteral("the capture does not start") : reason;

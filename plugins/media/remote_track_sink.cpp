@@ -34,9 +34,11 @@ GstFlowReturn onNewSample(GstAppSink* sink, void* data) {
     if (gst_video_info_from_caps(&info, gst_sample_get_caps(sample)) &&
         gst_video_frame_map(&frame, &info, gst_sample_get_buffer(sample), GST_MAP_READ)) {
         // A deep copy: the buffer goes back to the decoder's pool when the sample is released.
+        // BGRx is Qt's own 32-bit RGB: the scene graph uploads it as it is and, since it has no
+        // alpha, draws the picture opaque (nothing under it is drawn or blended).
         const QImage image(static_cast<const uchar*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0)),
                            GST_VIDEO_FRAME_WIDTH(&frame), GST_VIDEO_FRAME_HEIGHT(&frame),
-                           GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0), QImage::Format_RGBA8888);
+                           GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0), QImage::Format_RGB32);
         const bool notify = sinkData->frames->store(image.copy());
         gst_video_frame_unmap(&frame);
         if (notify && sinkData->onFrame) {

@@ -1,5 +1,5 @@
 // The receiving end of a remote track: what is linked to a source pad that webrtcbin adds when a
-// track's RTP arrives. Video is decoded to RGBA frames stored in a frame slot (shown by the
+// track's RTP arrives. Video is decoded to 32-bit RGB frames stored in a frame slot (shown by the
 // RemoteVideo item); audio goes to the speakers, or nowhere when there is no sound server.
 //
 // Everything here runs on the streaming thread that adds the pad: the branch has to be linked

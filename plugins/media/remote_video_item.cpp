@@ -1,16 +1,16 @@
 #include "plugins/media/remote_video_item.h"
 
-#include <QPainter>
 #include <QQmlEngine>
+#include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSGRectangleNode>
 
 #include "plugins/media/remote_frame_hub.h"
 
 namespace mediaplugin {
 
-RemoteVideoItem::RemoteVideoItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
-    setFillColor(Qt::black);
-    // The frame is scaled in paint(); the texture is as big as the item on screen.
-    setRenderTarget(QQuickPaintedItem::FramebufferObject);
+RemoteVideoItem::RemoteVideoItem(QQuickItem* parent) : QQuickItem(parent) {
+    setFlag(ItemHasContents);
 }
 
 void RemoteVideoItem::setTrackId(const QString& trackId) {
@@ -19,6 +19,7 @@ void RemoteVideoItem::setTrackId(const QString& trackId) {
     }
     trackId_ = trackId;
     frame_ = QImage();
+    textureStale_ = true;
     Q_EMIT trackIdChanged();
     Q_EMIT frameSizeChanged();
     takeFrame();
@@ -42,7 +43,7 @@ void RemoteVideoItem::setFrameHub(RemoteFrameHub* hub) {
 }
 
 void RemoteVideoItem::componentComplete() {
-    QQuickPaintedItem::componentComplete();
+    QQuickItem::componentComplete();
     if (!hub_) {
         setFrameHub(RemoteFrameHub::of(qmlEngine(this)));
     }
@@ -68,6 +69,7 @@ void RemoteVideoItem::takeFrame() {
     }
     const bool resized = next.size() != frame_.size();
     frame_ = std::move(next);
+    textureStale_ = true;
     ++shownFrames_;
     if (resized) {
         Q_EMIT frameSizeChanged();
@@ -75,15 +77,36 @@ void RemoteVideoItem::takeFrame() {
     update();
 }
 
-void RemoteVideoItem::paint(QPainter* painter) {
+QSGNode* RemoteVideoItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*) {
+    // Render thread, with the UI thread waiting: frame_ is safe to read.
+    auto* background = static_cast<QSGRectangleNode*>(oldNode);
+    if (!background) {
+        background = window()->createRectangleNode();
+        background->setColor(Qt::black);
+    }
+    background->setRect(boundingRect());
+
+    auto* picture = static_cast<QSGImageNode*>(background->firstChild());
     if (frame_.isNull() || width() <= 0 || height() <= 0) {
-        return;
+        delete picture;
+        textureStale_ = true;
+        return background;
+    }
+    if (!picture) {
+        picture = window()->createImageNode();
+        picture->setOwnsTexture(true);
+        picture->setFiltering(QSGTexture::Linear);
+        background->appendChildNode(picture);
+        textureStale_ = true;
+    }
+    if (textureStale_) {
+        picture->setTexture(window()->createTextureFromImage(frame_));
+        textureStale_ = false;
     }
     const QSizeF fitted = QSizeF(frame_.size()).scaled(size(), Qt::KeepAspectRatio);
-    const QRectF target((width() - fitted.width()) / 2, (height() - fitted.height()) / 2,
-                        fitted.width(), fitted.height());
-    painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    painter->drawImage(target, frame_);
+    picture->setRect(QRectF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2,
+                            fitted.width(), fitted.height()));
+    return background;
 }
 
 }  // namespace mediaplugin

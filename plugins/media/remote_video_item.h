@@ -10,7 +10,7 @@
 
 #include <QImage>
 #include <QPointer>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QSize>
 #include <QString>
 
@@ -18,7 +18,9 @@ namespace mediaplugin {
 
 class RemoteFrameHub;
 
-class RemoteVideoItem : public QQuickPaintedItem {
+// The newest frame becomes a texture that the scene graph scales while it draws: no painting on
+// the CPU, and no work at all between frames.
+class RemoteVideoItem : public QQuickItem {
     Q_OBJECT
     Q_PROPERTY(QString trackId READ trackId WRITE setTrackId NOTIFY trackIdChanged)
     // The size of the newest frame (the remote picture's own size), empty before the first one.
@@ -33,7 +35,6 @@ public:
     int shownFrames() const { return shownFrames_; }
 
     void setFrameHub(RemoteFrameHub* hub);
-    void paint(QPainter* painter) override;
 
 Q_SIGNALS:
     void trackIdChanged();
@@ -41,6 +42,7 @@ Q_SIGNALS:
 
 protected:
     void componentComplete() override;
+    QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data) override;
 
 private:
     void onFrameReady(const QString& trackId);
@@ -49,6 +51,8 @@ private:
     QString trackId_;
     QPointer<RemoteFrameHub> hub_;
     QImage frame_;
+    // A frame taken since the texture was last made from one.
+    bool textureStale_ = false;
     int shownFrames_ = 0;
 };
 

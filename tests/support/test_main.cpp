@@ -30,6 +30,11 @@ int main(int argc, char** argv) {
     if (!getenv("QT_QPA_PLATFORM")) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
+    // Tests read what the logs say: log at debug level in every build (release builds log
+    // nothing by default).
+    if (!getenv("TELMORA_LOG_LEVEL")) {
+        setenv("TELMORA_LOG_LEVEL", "debug", 1);
+    }
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();
