@@ -95,9 +95,10 @@ QString audioSenderDescription(int payloadType) {
 
 QString videoReceiverDescription(VideoDecoder decoder) {
     // The depayloader asks the sender for a key frame when it joins late or loses packets;
-    // the appsink keeps only the newest frame (the hub drops what the UI did not take).
+    // the appsink keeps only the newest frame (the hub drops what the UI did not take). The
+    // sender cuts each frame into slices, which the decoder's threads share.
     const QString decoderText = decoder == VideoDecoder::Libav
-                                    ? QStringLiteral("avdec_h264 max-threads=2")
+                                    ? QStringLiteral("avdec_h264 max-threads=4")
                                     : QStringLiteral("openh264dec");
     return QStringLiteral(
                "queue max-size-buffers=0 max-size-time=200000000 ! "

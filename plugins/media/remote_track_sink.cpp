@@ -23,29 +23,43 @@ void releaseSinkData(void* data) {
     delete static_cast<SinkData*>(data);
 }
 
+// A decoded frame shown without a copy: the image reads the mapped buffer, which stays mapped
+// (and out of the converter's pool) until the last copy of the image is gone, on whatever thread.
+struct MappedFrame {
+    GstVideoFrame frame;
+    GstSample* sample;
+};
+
+void releaseMappedFrame(void* data) {
+    auto* mapped = static_cast<MappedFrame*>(data);
+    gst_video_frame_unmap(&mapped->frame);
+    gst_sample_unref(mapped->sample);
+    delete mapped;
+}
+
 GstFlowReturn onNewSample(GstAppSink* sink, void* data) {
     auto* sinkData = static_cast<SinkData*>(data);
     GstSample* sample = gst_app_sink_pull_sample(sink);
     if (!sample) {
         return GST_FLOW_OK;
     }
+    auto* mapped = new MappedFrame{{}, sample};
     GstVideoInfo info;
-    GstVideoFrame frame;
-    if (gst_video_info_from_caps(&info, gst_sample_get_caps(sample)) &&
-        gst_video_frame_map(&frame, &info, gst_sample_get_buffer(sample), GST_MAP_READ)) {
-        // A deep copy: the buffer goes back to the decoder's pool when the sample is released.
-        // BGRx is Qt's own 32-bit RGB: the scene graph uploads it as it is and, since it has no
-        // alpha, draws the picture opaque (nothing under it is drawn or blended).
-        const QImage image(static_cast<const uchar*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0)),
-                           GST_VIDEO_FRAME_WIDTH(&frame), GST_VIDEO_FRAME_HEIGHT(&frame),
-                           GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0), QImage::Format_RGB32);
-        const bool notify = sinkData->frames->store(image.copy());
-        gst_video_frame_unmap(&frame);
-        if (notify && sinkData->onFrame) {
-            sinkData->onFrame(sinkData->trackId);
-        }
+    if (!gst_video_info_from_caps(&info, gst_sample_get_caps(sample)) ||
+        !gst_video_frame_map(&mapped->frame, &info, gst_sample_get_buffer(sample), GST_MAP_READ)) {
+        gst_sample_unref(sample);
+        delete mapped;
+        return GST_FLOW_OK;
     }
-    gst_sample_unref(sample);
+    // BGRx is Qt's own 32-bit RGB: the scene graph uploads it as it is and, since it has no
+    // alpha, draws the picture opaque (nothing under it is drawn or blended).
+    QImage image(static_cast<const uchar*>(GST_VIDEO_FRAME_PLANE_DATA(&mapped->frame, 0)),
+                 GST_VIDEO_FRAME_WIDTH(&mapped->frame), GST_VIDEO_FRAME_HEIGHT(&mapped->frame),
+                 GST_VIDEO_FRAME_PLANE_STRIDE(&mapped->frame, 0), QImage::Format_RGB32,
+                 &releaseMappedFrame, mapped);
+    if (sinkData->frames->store(std::move(image)) && sinkData->onFrame) {
+        sinkData->onFrame(sinkData->trackId);
+    }
     return GST_FLOW_OK;
 }
 
