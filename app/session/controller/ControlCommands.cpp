@@ -63,14 +63,16 @@ void SessionController::handleControlMessage(const QString& message) {
         return;
     }
     const std::optional<RoutedCommand> routed = routeCommand(*command);
-    AppLog::logger().debug("Received message: {}",
-                           loggableMessage(message, *command, routed).toStdString());
+    // Pointer events come many times a second: their log text is built only when it is logged.
+    if (AppLog::logger().should_log(spdlog::level::debug)) {
+        AppLog::logger().debug("Received message: {}",
+                               loggableMessage(message, *command, routed).toStdString());
+    }
     if (!routed) {
         AppLog::logger().error("unkown type.");
     } else {
         dispatchCommand(*routed);
     }
-    refresh();
 }
 
 void SessionController::handlePeerChannelMessage(const QString& message) {
@@ -94,7 +96,7 @@ void SessionController::handlePeerChannelMessage(const QString& message) {
 }
 
 QCoro::Task<> SessionController::dispatchCommand(RoutedCommand command) {
-    if (!command.debugLine.isEmpty()) {
+    if (!command.debugLine.isEmpty() && AppLog::logger().should_log(spdlog::level::debug)) {
         if (command.kind == CommandKind::MouseInput && command.data) {
             AppLog::logger().debug("{}{}", command.debugLine.toStdString(), command.data->dump());
         } else {
@@ -214,22 +216,27 @@ QCoro::Task<> SessionController::dispatchCommand(RoutedCommand command) {
 }
 
 QCoro::Task<> SessionController::startRequestedMedia(RoutedCommand command, QString kind) {
+    if (command.serviceStart == ServiceStartRule::None) {
+        co_await startMediaAndOffer(kind);
+    } else {
+        co_await shareThroughHostService(kind);
+    }
+}
+
+QCoro::Task<bool> SessionController::shareThroughHostService(QString kind) {
     QPointer<SessionController> self(this);
-    const bool startService =
-        command.serviceStart == ServiceStartRule::Always ||
-        (command.serviceStart == ServiceStartRule::WhenOff && !serviceIsOpen_);
-    if (startService) {
-        const bool on = co_await startHostServiceAndWait(ServiceStart::AskWhenWarned);
-        if (!self) {
-            co_return;
-        }
-        if (!on) {
-            // A cancelled warning or a failed capture: nothing is shared.
-            AppLog::logger().debug("the host service is off: nothing is shared");
-            co_return;
-        }
+    // At once when the service is on already.
+    const bool on = co_await startHostServiceAndWait(ServiceStart::AskWhenWarned);
+    if (!self) {
+        co_return false;
+    }
+    if (!on) {
+        // A cancelled warning or a failed capture: nothing is shared.
+        AppLog::logger().debug("the host service is off: nothing is shared");
+        co_return false;
     }
     co_await startMediaAndOffer(kind);
+    co_return true;
 }
 
 QCoro::Task<bool> SessionController::startHostServiceAndWait(ServiceStart mode) {
@@ -307,7 +314,7 @@ void SessionController::applyRemoteDeviceInfo(const Json& data) {
     }
     if (callRole_ == CallRole::Calling) {
         QPointer<SessionController> self(this);
-        QTimer::singleShot(1000, this, [self] {
+        QTimer::singleShot(timing_.remoteOsMenuDelayMs, this, [self] {
             if (self) {
                 self->addRemoteOsMenuItems();
             }
@@ -343,10 +350,8 @@ void SessionController::receiveChatMessage(const Json& data) {
 QCoro::Task<> SessionController::sendLocalDeviceInfo() {
     // The host shows its own password hash to the controller it lets in, so that device can
     // come back; a controller never hands the host a credential of its own.
-    DeviceRecord record = makeOwnDeviceInfo(callRole_ == CallRole::Called);
-    ownDeviceInfo_ = record;
     sendChannelCommand(QStringLiteral("system"), QStringLiteral("remoteDeviceInfo"),
-                       writeRecord(record));
+                       writeRecord(makeOwnDeviceInfo(callRole_ == CallRole::Called)));
     co_return;
 }
 

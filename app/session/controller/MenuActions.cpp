@@ -39,6 +39,15 @@ QVariantList SessionController::mainMenuView() const {
     return menuForView(mainMenu_);
 }
 
+void SessionController::notifyMenuIfChanged() {
+    MenuShown now{mainMenuView(), subMenuView(), selectedMenuIndex(), selectedSubIndex(),
+                  menuLabelsShown()};
+    if (now != menuShown_) {
+        menuShown_ = std::move(now);
+        emit menuChanged();
+    }
+}
+
 QVariantList SessionController::subMenuView() const {
     const MenuItem* entry = selectedMainEntry();
     // A sub-menu of one entry is not worth a rail.
@@ -153,19 +162,9 @@ UseRecord SessionController::useRecordFor(const QString& action) const {
 
 QCoro::Task<> SessionController::sendLocalMedia(QString kind) {
     QPointer<SessionController> self(this);
-    if (!serviceIsOpen_) {
-        const bool on = co_await startHostServiceAndWait(ServiceStart::AskWhenWarned);
-        if (!self) {
-            co_return;
-        }
-        if (!on) {
-            co_return;  // the local user said no, or there is nothing to capture
-        }
-    }
     // On a desktop the media start at once (the wait for background execution is a phone's).
-    co_await startMediaAndOffer(kind);
-    if (!self) {
-        co_return;
+    if (!co_await shareThroughHostService(kind) || !self) {
+        co_return;  // the local user said no, or there is nothing to capture
     }
     const std::optional<LocalStream>& stream =
         kind == QLatin1String("screen") ? screenStream_ : cameraStream_;

@@ -164,7 +164,10 @@ QCoro::Task<> SessionController::sendOffer(std::shared_ptr<PeerSession> session)
     data["description"] = *local;
     data["session_id"] = session->sessionId.toStdString();
     data["media"] = "video";
-    co_await sendSignedSignal(QStringLiteral("offer"), std::move(data));
+    if (!co_await sendSignedSignal(QStringLiteral("offer"), std::move(data))) {
+        // No answer comes for an offer that never left: the next one may go.
+        session->offerInFlight = false;
+    }
 }
 
 QCoro::Task<> SessionController::sendAnswer(std::shared_ptr<PeerSession> session, QString media) {

@@ -103,6 +103,7 @@ SessionController::SessionController(Dependencies dependencies, Clock nowMs, Ses
         sendChannelCommand(QStringLiteral("keyboard"), QStringLiteral("keyInput"), data);
     };
     remoteInput_ = std::make_unique<RemoteInputController>(std::move(sinks));
+    QObject::connect(this, &Controller::refreshed, this, &SessionController::notifyMenuIfChanged);
     loadInputLibrary();
     lastMessageAt_ = nowMs_();
     watchdog_.setInterval(timing_.watchdogIntervalMs);

@@ -54,6 +54,9 @@ struct SessionTiming {
     int setupTimeoutMs = 30000;
     // Local candidates leave this long after they are found, after their offer or answer.
     int candidateDelayMs = 1000;
+    // The peer's system entries (lock, restart, power off) join the menu this long after its
+    // device information arrived.
+    int remoteOsMenuDelayMs = 1000;
 };
 
 class SessionController : public Controller {
@@ -83,11 +86,11 @@ class SessionController : public Controller {
     Q_PROPERTY(bool keyboardRowVisible READ keyboardRowVisible NOTIFY refreshed)
     // The function menu: main rail, the selected entry's sub rail (empty unless it has two or
     // more entries), the selections (-1 for none) and whether every label shows.
-    Q_PROPERTY(QVariantList mainMenu READ mainMenuView NOTIFY refreshed)
-    Q_PROPERTY(QVariantList subMenu READ subMenuView NOTIFY refreshed)
-    Q_PROPERTY(int selectedMenuEntry READ selectedMenuIndex NOTIFY refreshed)
-    Q_PROPERTY(int selectedSubEntry READ selectedSubIndex NOTIFY refreshed)
-    Q_PROPERTY(bool menuLabelsShown READ menuLabelsShown NOTIFY refreshed)
+    Q_PROPERTY(QVariantList mainMenu READ mainMenuView NOTIFY menuChanged)
+    Q_PROPERTY(QVariantList subMenu READ subMenuView NOTIFY menuChanged)
+    Q_PROPERTY(int selectedMenuEntry READ selectedMenuIndex NOTIFY menuChanged)
+    Q_PROPERTY(int selectedSubEntry READ selectedSubIndex NOTIFY menuChanged)
+    Q_PROPERTY(bool menuLabelsShown READ menuLabelsShown NOTIFY menuChanged)
     Q_PROPERTY(app::RemoteInputController* remoteInput READ remoteInput CONSTANT)
     // The app-state controller, for the permission layer.
     Q_PROPERTY(QObject* appState READ appStateObject CONSTANT)
@@ -269,7 +272,6 @@ public:
     Q_INVOKABLE void requestPermissionCheck(const QString& flag);
     // The answer of the "对方申请权限" prompt: true opens the permission panel.
     Q_INVOKABLE void answerPermissionPrompt(bool openPanel);
-    bool permissionPromptOpen() const { return permissionPromptOpen_; }
     // Closes the page's overlays and the video before a menu action.
     Q_INVOKABLE void hideOverlays();
     QCoro::Task<> stopScreenShare();
@@ -312,7 +314,6 @@ public:
     const Menu& mainMenu() const { return mainMenu_; }
     RemoteInputController* remoteInput() const { return remoteInput_.get(); }
     QObject* appStateObject() const;
-    bool remoteSoundOn() const { return remoteSoundOn_; }
 
     // ---- chat ----
 
@@ -325,7 +326,6 @@ public:
 
     // Loads the native input library beside the program unless one was given.
     void loadInputLibrary();
-    bool inputInjectionAvailable() const { return hostInput_ != nullptr; }
     void executeMouseInput(const Json& data);
     // keyText: an older peer's key message, handed on as it came.
     void executeKeyInput(const Json& data, const std::optional<QString>& keyText);
@@ -368,7 +368,6 @@ public:
     const std::shared_ptr<PeerSession>& currentSession() const { return currentSession_; }
     const std::shared_ptr<PeerConnection>& peerConnection() const { return peerConnection_; }
     const std::shared_ptr<DataChannel>& controlChannel() const { return controlChannel_; }
-    const DeviceRecord& ownDeviceInfo() const { return ownDeviceInfo_; }
     bool mediaStarted() const { return mediaStarted_; }
     bool microphoneOn() const { return microphoneOn_; }
     bool warningDontShowAgain() const { return warningDontShowAgain_; }
@@ -413,8 +412,22 @@ signals:
     void confirmationRequested(const QString& action);
     void videoSizeSheetRequested();
     void videoFpsSheetRequested();
+    // The rails' menu (entries, selection or labels) differs from what they show.
+    void menuChanged();
 
 private:
+    // What the rails show; compared at each refresh so that they rebuild their rows only when the
+    // menu itself changed, not on every other change (a pointer event, a progress step).
+    struct MenuShown {
+        QVariantList main;
+        QVariantList sub;
+        int selectedMain = -1;
+        int selectedSub = -1;
+        bool labels = true;
+        bool operator==(const MenuShown&) const = default;
+    };
+    void notifyMenuIfChanged();
+
     void setSignalingState(SignalingState state);
     void startConnect();
     QCoro::Task<> fetchTurnCredential();
@@ -459,6 +472,8 @@ private:
     // Restarts the screen capture with the current size and frame rate and offers it again.
     QCoro::Task<> restartScreenShare();
     QCoro::Task<> startRequestedMedia(RoutedCommand command, QString kind);
+    // Starts the host service if it is off, then the media; false when nothing is shared.
+    QCoro::Task<bool> shareThroughHostService(QString kind);
     // 发送本地桌面 / 本地摄像头: this side's media first, then the peer is asked to show them.
     QCoro::Task<> sendLocalMedia(QString kind);
     void runSubAction(const QString& action);
@@ -508,11 +523,11 @@ private:
     bool cameraFacingFlag_ = true;
     SessionVideoSettings video_;
     SessionViewFlags view_;
+    MenuShown menuShown_;
     double progress_ = 0.0;
     ConnectAttemptLog attemptLog_;
     bool warningDontShowAgain_ = false;
     bool warningShown_ = false;
-    DeviceRecord ownDeviceInfo_;
     DeviceRecord peerDeviceInfo_;
     QString remoteVideoTrackId_;
     std::optional<LocalStream> screenStream_;

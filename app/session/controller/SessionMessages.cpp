@@ -133,11 +133,10 @@ DeviceRecord SessionController::makeOwnDeviceInfo(bool withPasswordHash) {
 }
 
 QCoro::Task<bool> SessionController::createSession(QString sessionId) {
-    // Bound to this device's own account: the hash lets the user come back to it later.
-    ownDeviceInfo_ = makeOwnDeviceInfo(true);
     if (callRole_ == CallRole::Calling) {
-        // Binds the device to the account; the answer is not used.
-        api::createMyDevice(api_, ownDeviceInfo_, QStringLiteral("calling"));
+        // Binds this device to its own account, with the hash that lets the user come back to
+        // it later; the answer is not used.
+        api::createMyDevice(api_, makeOwnDeviceInfo(true), QStringLiteral("calling"));
     }
     QPointer<SessionController> self(this);
     pendingSessionId_ = sessionId;

@@ -19,8 +19,11 @@ AppPage {
     readonly property real menuRailMinHeight: 160
     property real menuRailTop: 60
     property real menuRailLeft: 0
-    // As much as the page gives below the rail's top, at most 600, until the rail is dragged.
-    property real menuRailHeight: Math.min(600, page.height - page.menuRailTop)
+    // As much as the page gives below the rail's top, at most 600, and never below the minimum;
+    // the hang-up button under the main rail takes 120 of it.
+    readonly property real menuRailHeight: Math.min(600, page.height - page.menuRailTop)
+    readonly property real railListHeight: Math.max(page.menuRailMinHeight,
+                                                    page.menuRailHeight - 120)
 
     Component.onCompleted: {
         if (page.session) {
@@ -174,8 +177,6 @@ AppPage {
                         last = centroid.scenePosition
                         page.menuRailLeft += dx
                         page.menuRailTop += dy
-                        const room = Math.min(600, page.height - page.menuRailTop)
-                        page.menuRailHeight = Math.max(page.menuRailMinHeight, room)
                     }
                 }
             }
@@ -189,7 +190,7 @@ AppPage {
                     MenuRail {
                         objectName: "mainRail"
                         width: 84
-                        height: Math.max(page.menuRailMinHeight, page.menuRailHeight - 120)
+                        height: page.railListHeight
                         entries: page.session ? page.session.mainMenu : []
                         selectedIndex: page.session ? page.session.selectedMenuEntry : -1
                         labelsShown: page.session ? page.session.menuLabelsShown : true
@@ -207,7 +208,7 @@ AppPage {
                 MenuRail {
                     objectName: "subRail"
                     width: 84
-                    height: Math.max(page.menuRailMinHeight, page.menuRailHeight - 120)
+                    height: page.railListHeight
                     visible: entries.length > 0
                     entries: page.session ? page.session.subMenu : []
                     selectedIndex: page.session ? page.session.selectedSubEntry : -1

@@ -135,9 +135,11 @@ TEST_F(ControlCommandsTest, ScreenRequestWithTheServiceOffWaitsForTheLocalUser) 
 }
 
 TEST_F(ControlCommandsTest, OlderScreenRequestAndCaseMismatch) {
+    const qsizetype mediaCalls = media.calls().size();
     toHost(command("screen", "StartScreen", "_requestScreen"));  // not a command name
     QCoreApplication::processEvents();
     EXPECT_EQ(offersFromHost(), 1);
+    EXPECT_EQ(media.calls().size(), mediaCalls);  // no capture started, no sender touched
     toHost(Json{{"type", "cmd"}, {"data", "_requestScreen"}});
     ASSERT_TRUE(waitUntil([&] { return offersFromHost() == 2; }));
     EXPECT_FALSE(host->videoSenderTrack().isEmpty());

@@ -578,6 +578,8 @@ TEST_F(SessionSetupTest, TheMicrophoneTakesTheAudioSenderAndReallyStops) {
     EXPECT_FALSE(caller->microphoneOn());
     EXPECT_EQ(media.peer(callerPc())->senders.value("audio"), "");
     EXPECT_FALSE(caller->microphoneStream().has_value());
+    // Neither start nor stop made the controlling side create an offer of its own.
+    EXPECT_TRUE(media.peer(callerPc())->offerConstraints.is_null());
     EXPECT_TRUE(media.streams().back().stopped);
 
     // Started again, it is stopped by the hang-up too.
