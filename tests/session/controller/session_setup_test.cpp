@@ -563,6 +563,16 @@ TEST_F(SessionSetupTest, TheHostOffersOneAtATime) {
     EXPECT_FALSE(host->currentSession()->offerInFlight);
 }
 
+TEST_F(SessionSetupTest, AnOfferThatCouldNotBeSentHoldsNoLaterOne) {
+    connectFully();
+    server->signalling().dropAll();
+    ASSERT_TRUE(waitUntil([&] { return host->signalingState() == State::ConnectionClosed; }));
+    ASSERT_TRUE(host->currentSession());
+    tmtest::await(host->sendOffer(host->currentSession()));
+    // No answer can come for it, so nothing may wait for one.
+    EXPECT_FALSE(host->currentSession()->offerInFlight);
+}
+
 TEST_F(SessionSetupTest, TheMicrophoneTakesTheAudioSenderAndReallyStops) {
     connectFully();
     tmtest::await(caller->startAudio());
