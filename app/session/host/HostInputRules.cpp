@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "app/session/input/MouseCommand.h"
+
 namespace app {
 
 namespace {
@@ -39,7 +41,7 @@ std::optional<int> boundedInt(const QString& text, int low, int high) {
 }  // namespace
 
 bool isPointerPositionMask(int mask) {
-    return mask == 8 || mask == 9 || mask == 10;
+    return mask == mouse_mask::kMove || mask == mouse_mask::kPress || mask == mouse_mask::kRelease;
 }
 
 int roundHalfAwayFromZero(double value) {

@@ -39,13 +39,13 @@ Fn InputLibrary::bind(Fn& slot, const char* name) {
 }
 
 void InputLibrary::mouseInput(int mask, int x, int y) {
-    if (const MouseInputFn fn = bind(mouseInput_, "MouseInput")) {
+    if (const TmMouseInputFn fn = bind(mouseInput_, "MouseInput")) {
         fn(mask, x, y);
     }
 }
 
 void InputLibrary::keyInput(const QByteArray& keyJson) {
-    if (const KeyInputFn fn = bind(keyInput_, "KeyInput")) {
+    if (const TmKeyInputFn fn = bind(keyInput_, "KeyInput")) {
         // A copy of our own with its terminating NUL; the library does not keep it.
         const QByteArray text(keyJson.constData(), keyJson.size());
         fn(text.constData());
@@ -53,7 +53,7 @@ void InputLibrary::keyInput(const QByteArray& keyJson) {
 }
 
 std::optional<QString> InputLibrary::screenSize() {
-    const GetScreenSizeFn fn = bind(getScreenSize_, "GetScreenSize");
+    const TmGetScreenSizeFn fn = bind(getScreenSize_, "GetScreenSize");
     if (!fn) {
         return std::nullopt;
     }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/session/host/HostInput.h"
+#include "native/tminput/include/tminput/tminput.h"
 
 namespace app {
 
@@ -22,17 +23,13 @@ public:
     std::optional<QString> screenSize() override;
 
 private:
-    using MouseInputFn = void (*)(int, int, int);
-    using KeyInputFn = void (*)(const char*);
-    using GetScreenSizeFn = const char* (*)();
-
     template <typename Fn>
     Fn bind(Fn& slot, const char* name);
 
     QLibrary library_;
-    MouseInputFn mouseInput_ = nullptr;
-    KeyInputFn keyInput_ = nullptr;
-    GetScreenSizeFn getScreenSize_ = nullptr;
+    TmMouseInputFn mouseInput_ = nullptr;
+    TmKeyInputFn keyInput_ = nullptr;
+    TmGetScreenSizeFn getScreenSize_ = nullptr;
 };
 
 }  // namespace app

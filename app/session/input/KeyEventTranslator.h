@@ -32,7 +32,6 @@ public:
 
     // While on, typed keys are followed but not sent.
     void setObserverMode(bool on) { observerMode_ = on; }
-    bool observerMode() const { return observerMode_; }
 
     // Sends the event's key object (unless observing). Every press is a "down", auto-repeated
     // ones included; the releases Qt interleaves with auto-repeated presses are not sent, so that
@@ -41,10 +40,9 @@ public:
     // The keyboard went elsewhere: the releases of the keys held now will not come here.
     void forgetHeldKeys() { held_ = {}; }
 
+private:
     // The modifiers the key object of this event carries; updates the held modifier keys.
     KeyModifiers modifiersFor(const KeyInput& event);
-
-private:
     static std::size_t slot(ModifierKey key);
     bool isHeld(ModifierFamily family) const;
     void reconcile(ModifierFamily family, Qt::KeyboardModifiers reported);

@@ -12,8 +12,6 @@ enum class ModifierSide { Left, Right };
 struct ModifierKey {
     ModifierFamily family;
     ModifierSide side;
-
-    bool operator==(const ModifierKey&) const = default;
 };
 
 // The keysym decides when it names a modifier; otherwise the Qt key does, and a modifier whose

@@ -152,17 +152,17 @@ void RemoteInputController::sendAndroidRecents() {
 
 void RemoteInputController::confirmLockScreenKeys() {
     AppLog::logger().debug("remote keys: lock screen combination");
-    if (sinks_.sendKey) {
-        for (const Json& key : lockScreenKeys()) {
-            sinks_.sendKey(key);
-        }
-    }
+    sendCombination(lockScreenKeys());
 }
 
 void RemoteInputController::ctrlAltDel() {
     AppLog::logger().debug("remote keys: ctrl+alt+delete");
+    sendCombination(ctrlAltDelKeys());
+}
+
+void RemoteInputController::sendCombination(const std::array<Json, 2>& keys) {
     if (sinks_.sendKey) {
-        for (const Json& key : ctrlAltDelKeys()) {
+        for (const Json& key : keys) {
             sinks_.sendKey(key);
         }
     }

@@ -7,6 +7,7 @@
 #include <qqmlintegration.h>
 #include <QObject>
 #include <QPointF>
+#include <array>
 #include <functional>
 
 #include "app/core/prefs/PrefsHelper.h"
@@ -110,6 +111,9 @@ signals:
     void videoBoxChanged();
 
 private:
+    // The key objects of a confirmed combination, in order; observer mode does not hold them back.
+    void sendCombination(const std::array<Json, 2>& keys);
+
     RemoteInputSinks sinks_;
     PointerGestureTracker pointer_;
     AndroidNavigationSender android_;

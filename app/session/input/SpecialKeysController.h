@@ -33,25 +33,25 @@ public:
     explicit SpecialKeysController(Sink sink, QObject* parent = nullptr);
 
     QVariantList flags() const;
-    Q_INVOKABLE bool flag(int index) const;
+    bool flag(int index) const;
 
     // A tap on the row: 0..3 switch a sticky modifier, 4..11 send their key down and up.
     Q_INVOKABLE void onSpecialKeyPressed(int index);
     // All flags off, for a new session.
     Q_INVOKABLE void clear();
 
-    // Sends the named key with the sticky modifiers only (keys held on the keyboard are not
-    // looked at), unless observing.
-    void sendSpecialKey(std::string_view name, KeyAction action);
     KeyModifiers stickyModifiers() const;
 
     void setObserverMode(bool on) { observerMode_ = on; }
-    bool observerMode() const { return observerMode_; }
 
 signals:
     void flagsChanged();
 
 private:
+    // Sends the named key with the sticky modifiers only (keys held on the keyboard are not
+    // looked at), unless observing.
+    void sendSpecialKey(std::string_view name, KeyAction action);
+
     Sink sink_;
     bool observerMode_ = false;
     std::array<bool, kKeyCount> flags_{};

@@ -38,7 +38,6 @@ inline constexpr quint32 kKpInsert = 0xff9e;
 inline constexpr quint32 kKpDelete = 0xff9f;
 inline constexpr quint32 kKpMultiply = 0xffaa;
 inline constexpr quint32 kKpAdd = 0xffab;
-inline constexpr quint32 kKpSeparator = 0xffac;
 inline constexpr quint32 kKpSubtract = 0xffad;
 inline constexpr quint32 kKpDecimal = 0xffae;
 inline constexpr quint32 kKpDivide = 0xffaf;

@@ -38,7 +38,6 @@ QVariantList menuForView(const Menu& menu);
 namespace menu_labels {
 inline const QString kObserver = QStringLiteral("观察模式");
 inline const QString kControl = QStringLiteral("控制模式");
-inline const QString kTouch = QStringLiteral("触摸模式");
 inline const QString kMousePad = QStringLiteral("鼠标模式");
 inline const QString kTouchScreen = QStringLiteral("触摸屏模式");
 }  // namespace menu_labels

@@ -6,6 +6,7 @@
 #include <QQmlContext>
 #include <QTest>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "app/session/input/RemoteInputController.h"
@@ -33,23 +34,6 @@ protected:
         QKeyEvent event(type, key, modifiers, 0, keysym, 0, text);
         QCoreApplication::sendEvent(window.get(), &event);
         return event.isAccepted();
-    }
-
-    // A key of the row: Repeater delegates are children of the row only as visual items, so
-    // they are looked up through the item tree.
-    QQuickItem* rowKey(int index) const {
-        const QString name = QStringLiteral("specialKey%1").arg(index);
-        std::vector<QQuickItem*> open{window->contentItem()};
-        while (!open.empty()) {
-            QQuickItem* next = open.back();
-            open.pop_back();
-            if (next->objectName() == name) {
-                return next;
-            }
-            const auto children = next->childItems();
-            open.insert(open.end(), children.begin(), children.end());
-        }
-        return nullptr;
     }
 
     std::vector<Json> mouse;
@@ -155,7 +139,7 @@ TEST_F(InputViewsTest, TheRowShowsTwelveLabelledKeysSideBySide) {
                                   "Delete", "Home", "End",   "PgUp", "PgDown", "Tab"};
     double previousRight = 0;
     for (int index = 0; index < 12; ++index) {
-        QQuickItem* key = rowKey(index);
+        QQuickItem* key = item(("specialKey" + std::to_string(index)).c_str());
         ASSERT_TRUE(key) << index;
         EXPECT_EQ(key->property("modelData").toString(), expected[index]);
         EXPECT_DOUBLE_EQ(key->property("radius").toDouble(), 0.0);
@@ -166,8 +150,8 @@ TEST_F(InputViewsTest, TheRowShowsTwelveLabelledKeysSideBySide) {
 
 TEST_F(InputViewsTest, TappingTheRowSwitchesModifiersAndSendsKeys) {
     ASSERT_TRUE(open(kPanelScene));
-    QQuickItem* ctrl = rowKey(0);
-    QQuickItem* esc = rowKey(4);
+    QQuickItem* ctrl = item("specialKey0");
+    QQuickItem* esc = item("specialKey4");
     ASSERT_TRUE(ctrl && esc);
     click(ctrl);
     EXPECT_TRUE(input.specialKeys()->flag(0));

@@ -10,6 +10,7 @@
 #include "app/session/input/AndroidNavigationSender.h"
 #include "app/session/input/MouseCommand.h"
 #include "app/session/input/PointerGestureTracker.h"
+#include "tests/session/input/recorded_commands.h"
 
 namespace {
 
@@ -27,13 +28,7 @@ protected:
         [this](const Json& command) { sent.push_back(command); }, [this] { return now; },
         PointerGestureTracker::Settings{.doubleClickIntervalMs = 400, .clickSlop = 10.0}};
 
-    std::vector<int> masks() const {
-        std::vector<int> list;
-        for (const Json& command : sent) {
-            list.push_back(command["mask"].get<int>());
-        }
-        return list;
-    }
+    std::vector<int> masks() const { return tmtest::masksOf(sent); }
     void click(QPointF at, Qt::MouseButton button = Qt::LeftButton) {
         tracker.press(button, at);
         tracker.release(button, at);
@@ -317,13 +312,7 @@ protected:
                                             pending.push_back({delayMs, std::move(task)});
                                         }};
 
-    std::vector<int> masks() const {
-        std::vector<int> list;
-        for (const Json& command : sent) {
-            list.push_back(command["mask"].get<int>());
-        }
-        return list;
-    }
+    std::vector<int> masks() const { return tmtest::masksOf(sent); }
 };
 
 TEST_F(AndroidNavigationSenderTest, BackAndHomeGoOutAtOnce) {
