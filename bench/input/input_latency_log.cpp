@@ -1,20 +1,17 @@
 #include "bench/input/input_latency_log.h"
 
-#include <algorithm>
-
 #include "bench/video/latency_log.h"
 
 namespace bench {
 
 InputLatencySummary InputLatencyLog::summary() const {
-    std::vector<double> sorted = delays_;
-    std::sort(sorted.begin(), sorted.end());
+    const DelayRanks ranks = rankDelays(delays_);
     InputLatencySummary summary;
-    summary.events = int(sorted.size()) + lost_;
+    summary.events = int(delays_.size()) + lost_;
     summary.lost = lost_;
-    summary.p50Ms = percentile(sorted, 50);
-    summary.p95Ms = percentile(sorted, 95);
-    summary.maxMs = sorted.empty() ? 0 : sorted.back();
+    summary.p50Ms = ranks.p50Ms;
+    summary.p95Ms = ranks.p95Ms;
+    summary.maxMs = ranks.maxMs;
     return summary;
 }
 

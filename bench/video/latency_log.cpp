@@ -13,6 +13,11 @@ double percentile(const std::vector<double>& sorted, double p) {
     return sorted[std::clamp<size_t>(rank, 1, sorted.size()) - 1];
 }
 
+DelayRanks rankDelays(std::vector<double> delays) {
+    std::sort(delays.begin(), delays.end());
+    return {percentile(delays, 50), percentile(delays, 95), delays.empty() ? 0 : delays.back()};
+}
+
 std::optional<double> LatencyLog::add(double seenAtMs, uint64_t value) {
     if (last_ == value) {
         return std::nullopt;
@@ -32,16 +37,15 @@ std::optional<double> LatencyLog::add(double seenAtMs, uint64_t value) {
 }
 
 LatencySummary LatencyLog::summary(double seconds) const {
-    std::vector<double> sorted = latencies_;
-    std::sort(sorted.begin(), sorted.end());
+    const DelayRanks ranks = rankDelays(latencies_);
     LatencySummary result;
-    result.updates = int(sorted.size()) + discarded_;
+    result.updates = int(latencies_.size()) + discarded_;
     result.discarded = discarded_;
     result.seconds = seconds;
     result.updatesPerSecond = seconds > 0 ? result.updates / seconds : 0;
-    result.p50Ms = percentile(sorted, 50);
-    result.p95Ms = percentile(sorted, 95);
-    result.maxMs = sorted.empty() ? 0 : sorted.back();
+    result.p50Ms = ranks.p50Ms;
+    result.p95Ms = ranks.p95Ms;
+    result.maxMs = ranks.maxMs;
     return result;
 }
 

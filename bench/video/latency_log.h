@@ -21,6 +21,16 @@ struct LatencySummary {
 // The nearest-rank percentile (0 < p ≤ 100) of values sorted in ascending order; 0 when empty.
 double percentile(const std::vector<double>& sorted, double p);
 
+// The median, 95th percentile and largest of a set of delays, as the summaries report them.
+struct DelayRanks {
+    double p50Ms = 0;
+    double p95Ms = 0;
+    double maxMs = 0;
+};
+
+// The ranks of delays in any order; all 0 when there are none.
+DelayRanks rankDelays(std::vector<double> delays);
+
 class LatencyLog {
 public:
     // A delay outside this range is no clock reading shown on the screen (a value written by

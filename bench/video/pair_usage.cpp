@@ -5,13 +5,13 @@
 namespace bench {
 
 std::optional<PairUsageSampler> PairUsageSampler::start(e2e::SessionPair& pair, QString* error) {
-    const auto hostPid = e2e::SessionPair::processIdOf(pair.host());
-    const auto controllerPid = e2e::SessionPair::processIdOf(pair.controller());
-    if (!hostPid || !controllerPid) {
+    const qint64 hostPid = pair.host().processId();
+    const qint64 controllerPid = pair.controller().processId();
+    if (hostPid <= 0 || controllerPid <= 0) {
         *error = QStringLiteral("the programs' process IDs were not found");
         return std::nullopt;
     }
-    PairUsageSampler sampler{static_cast<pid_t>(*hostPid), static_cast<pid_t>(*controllerPid)};
+    PairUsageSampler sampler{static_cast<pid_t>(hostPid), static_cast<pid_t>(controllerPid)};
     sampler.host_.begin();
     sampler.controller_.begin();
     return sampler;

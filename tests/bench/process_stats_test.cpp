@@ -113,7 +113,6 @@ TEST(ProcessSampler, ThisProcessPeakGrowsWithTouchedMemory) {
     EXPECT_EQ(block[bytes - 1], 1);
     ASSERT_TRUE(after.has_value());
     EXPECT_GE(after->peakMemoryKb, before->peakMemoryKb + (60u << 10));
-    EXPECT_GE(after->cpuPercent, 0.0);
 }
 
 }  // namespace

@@ -111,6 +111,7 @@ TEST_F(RemoteControl, ControllerSeesTheHostScreenAndDrivesItsPointerAndKeys) {
 
     // In observer mode nothing reaches the host.
     const auto before = hostPointer();
+    ASSERT_TRUE(before.has_value());
     ASSERT_TRUE(controller().click(300, 200));
     QThread::msleep(1500);
     EXPECT_EQ(hostPointer(), before);
@@ -141,6 +142,7 @@ TEST_F(RemoteControl, WithoutTheInputPermissionNothingReachesTheHost) {
         << controller().output().toStdString();
     hideMenu();
     const auto before = hostPointer();
+    ASSERT_TRUE(before.has_value());
     ASSERT_TRUE(controller().click(400, 300));
     ASSERT_TRUE(host().waitForOutput("get mouseInput", 20000))
         << controller().output().right(3000).toStdString();

@@ -15,9 +15,10 @@ XvfbEnvironment* g_current = nullptr;
 }  // namespace
 
 void XvfbEnvironment::SetUp() {
-    display_ = std::make_unique<XvfbDisplay>(kWidth, kHeight);
+    display_ =
+        std::make_unique<e2e::VirtualDisplay>(QStringLiteral("%1x%2x24").arg(kWidth).arg(kHeight));
     if (display_->ok()) {
-        setenv("DISPLAY", display_->name().toUtf8().constData(), 1);
+        setenv("DISPLAY", display_->display().toUtf8().constData(), 1);
     }
     library_ = std::make_unique<TminputLibrary>(TM_TMINPUT_PATH);
     g_current = this;
@@ -43,7 +44,7 @@ std::string XvfbEnvironment::problem() const {
 }
 
 std::string XvfbEnvironment::displayName() const {
-    return display_ ? display_->name().toStdString() : std::string();
+    return display_ ? display_->display().toStdString() : std::string();
 }
 
 }  // namespace tminput_test

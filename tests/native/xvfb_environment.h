@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "tests/e2e/support/virtual_display.h"
 #include "tests/native/tminput_library.h"
-#include "tests/native/xvfb_display.h"
 
 namespace tminput_test {
 
@@ -29,7 +29,7 @@ public:
     std::string displayName() const;
 
 private:
-    std::unique_ptr<XvfbDisplay> display_;
+    std::unique_ptr<e2e::VirtualDisplay> display_;
     std::unique_ptr<TminputLibrary> library_;
 };
 

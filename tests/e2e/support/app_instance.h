@@ -29,6 +29,8 @@ public:
 
     QString output() const;
     QString homePath() const { return home_.path(); }
+    // The running program's process ID (0 when it does not run).
+    qint64 processId() const { return process_.processId(); }
     QString preferencesPath() const;
     // The X window id of the main window, once it is mapped.
     std::optional<QString> waitForWindow(int timeoutMs = 20000);

@@ -45,6 +45,22 @@ bool showMenu(AppInstance& controller, bool shown) {
     return false;
 }
 
+bool requestRemoteScreen(SessionPair& pair) {
+    return chooseMainEntry(pair.controller(), kRemoteDesktop, QStringLiteral("requestScreen")) &&
+           pair.host().waitForOutput(QStringLiteral("get requestScreen"), 20000) &&
+           pair.controller().waitForOutput(QStringLiteral("onTrack"), 30000);
+}
+
+bool enterControlMode(SessionPair& pair) {
+    return chooseSubEntry(pair.controller(), kObserverMode,
+                          QStringLiteral("observerMode: false")) &&
+           pair.host().waitForOutput(QStringLiteral("checkPermission"), 20000);
+}
+
+namespace {
+
+// Picks option i (0-based) of the open resolution or frame-rate sheet until the host logs the
+// text, then closes the sheet.
 bool pickSheetOption(SessionPair& pair, int option, const QString& hostLogged) {
     AppInstance& controller = pair.controller();
     // The sheet slides in: a click before it is in place misses it and closes it.
@@ -58,18 +74,6 @@ bool pickSheetOption(SessionPair& pair, int option, const QString& hostLogged) {
         }
     }
     return false;
-}
-
-bool requestRemoteScreen(SessionPair& pair) {
-    return chooseMainEntry(pair.controller(), kRemoteDesktop, QStringLiteral("requestScreen")) &&
-           pair.host().waitForOutput(QStringLiteral("get requestScreen"), 20000) &&
-           pair.controller().waitForOutput(QStringLiteral("onTrack"), 30000);
-}
-
-bool enterControlMode(SessionPair& pair) {
-    return chooseSubEntry(pair.controller(), kObserverMode,
-                          QStringLiteral("observerMode: false")) &&
-           pair.host().waitForOutput(QStringLiteral("checkPermission"), 20000);
 }
 
 // Opens a sheet from its sub entry and picks an option; the sheet is opened again when a pick
@@ -87,6 +91,8 @@ bool pickFromSheet(SessionPair& pair, int subEntry, int option, const QString& h
     }
     return false;
 }
+
+}  // namespace
 
 bool setRemoteVideo(SessionPair& pair, const QString& size, const QString& fps) {
     const int sizeOption = int(kSizes.indexOf(size));

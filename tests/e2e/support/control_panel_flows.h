@@ -13,7 +13,6 @@ namespace control_panel {
 
 // Main rail entries on the controlling side, and the sub entries of 远程桌面 on a desktop.
 enum MainEntry {
-    kShowHome = 0,
     kRemoteDesktop = 1,
     kRemoteCamera = 2,
     // With a Linux or Windows host, a second after its device record:
@@ -40,9 +39,6 @@ bool chooseMainEntry(AppInstance& controller, int entry, const QString& logged);
 bool chooseSubEntry(AppInstance& controller, int entry, const QString& logged);
 // The menu button, until the rails are shown or hidden as asked.
 bool showMenu(AppInstance& controller, bool shown);
-// Picks option i (0-based) of the open resolution or frame-rate sheet until the host logs the
-// text, then closes the sheet.
-bool pickSheetOption(SessionPair& pair, int option, const QString& hostLogged);
 
 // 远程桌面: the host shares its screen and the controller receives the video track.
 bool requestRemoteScreen(SessionPair& pair);

@@ -48,9 +48,4 @@ std::optional<int> DisplayProgram::waitForExit(int timeoutMs) {
     return process_.exitCode();
 }
 
-void DisplayProgram::write(const QByteArray& line) {
-    process_.write(line);
-    process_.waitForBytesWritten(5000);
-}
-
 }  // namespace e2e

@@ -18,7 +18,6 @@ public:
     bool waitForOutput(const QString& text, int timeoutMs = 20000);
     // Waits for the program to end; its exit code, or nothing when it still runs.
     std::optional<int> waitForExit(int timeoutMs);
-    void write(const QByteArray& line);
     QString output() const { return QString::fromUtf8(output_); }
 
 private:

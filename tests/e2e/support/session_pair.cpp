@@ -1,9 +1,5 @@
 #include "tests/e2e/support/session_pair.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
 #include "tests/e2e/support/eventually.h"
 #include "tests/e2e/support/ui_flows.h"
 
@@ -128,27 +124,6 @@ bool SessionPair::connect() {
     }
     return host_.waitForOutput(kConnected, 30000) ||
            fail(QStringLiteral("the host did not connect"), &host_);
-}
-
-std::optional<qint64> SessionPair::processIdOf(const AppInstance& app) {
-    // A child process (none today) would share the home folder: the program's name decides.
-    const QByteArray home = "HOME=" + app.homePath().toUtf8();
-    const QDir proc(QStringLiteral("/proc"));
-    for (const QString& entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        bool numeric = false;
-        const qint64 pid = entry.toLongLong(&numeric);
-        if (!numeric || QFileInfo(proc.filePath(entry + QStringLiteral("/exe")))
-                                .symLinkTarget()
-                                .section('/', -1) != QStringLiteral("telmora_remote")) {
-            continue;
-        }
-        QFile environment(proc.filePath(entry + QStringLiteral("/environ")));
-        if (environment.open(QIODevice::ReadOnly) &&
-            environment.readAll().split('\0').contains(home)) {
-            return pid;
-        }
-    }
-    return std::nullopt;
 }
 
 }  // namespace e2e

@@ -6,7 +6,6 @@
 #include <QMap>
 
 #include <QString>
-#include <optional>
 #include <string>
 
 #include "tests/e2e/support/app_instance.h"
@@ -49,9 +48,6 @@ public:
     const std::string& hostPassword() const { return hostPassword_; }
     // Why the last start() or connect() failed.
     const QString& lastError() const { return lastError_; }
-
-    // The process ID of an installation's running program, found by its home folder.
-    static std::optional<qint64> processIdOf(const AppInstance& app);
 
 private:
     bool fail(const QString& what, const AppInstance* app = nullptr);

@@ -1,28 +1,38 @@
 #include "tests/e2e/support/virtual_display.h"
 
+#include <signal.h>
+#include <sys/prctl.h>
+
 #include <QDeadlineTimer>
 
 namespace e2e {
 
 VirtualDisplay::VirtualDisplay(QString screen) {
+    // The server ends with the test program even when the program dies without cleaning up.
+    server_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
     // -displayfd: the server picks a free display and writes its number to the given descriptor.
     server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
                                            QStringLiteral("-screen"), QStringLiteral("0"), screen,
                                            QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     if (!server_.waitForStarted(10000)) {
+        error_ = QStringLiteral("Xvfb did not start: ") + server_.errorString();
         return;
     }
-    QDeadlineTimer deadline(15000);
+    // A generous bound for a loaded machine; the server answers as soon as it listens.
+    const QDeadlineTimer deadline(30000);
     QByteArray out;
-    while (!out.contains('\n') && !deadline.hasExpired()) {
+    while (!out.contains('\n') && !deadline.hasExpired() && server_.state() == QProcess::Running) {
         server_.waitForReadyRead(200);
         out += server_.readAllStandardOutput();
     }
     bool numeric = false;
     const int number = out.trimmed().toInt(&numeric);
-    if (numeric) {
-        display_ = QStringLiteral(":%1").arg(number);
+    if (!numeric) {
+        error_ = QStringLiteral("Xvfb gave no display number: ") +
+                 QString::fromLocal8Bit(server_.readAllStandardError());
+        return;
     }
+    display_ = QStringLiteral(":%1").arg(number);
 }
 
 VirtualDisplay::~VirtualDisplay() {

@@ -1,8 +1,10 @@
-// An Xvfb server of the test's own, on a free display number.
+// An Xvfb server of the test's own, on a display number the server picks, so that tests on their
+// own displays run side by side.
 #pragma once
 
 #include <QProcess>
 #include <QString>
+#include <optional>
 
 namespace e2e {
 
@@ -11,13 +13,19 @@ public:
     // screen: Xvfb's screen geometry, "WIDTHxHEIGHTxDEPTH".
     explicit VirtualDisplay(QString screen = QStringLiteral("1920x1080x24"));
     ~VirtualDisplay();
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
     bool ok() const { return !display_.isEmpty(); }
-    // ":N"
+    // ":N"; empty when the server did not start.
     const QString& display() const { return display_; }
+    // Why the server did not start.
+    const QString& error() const { return error_; }
 
 private:
     QProcess server_;
     QString display_;
+    QString error_;
 };
 
 // Runs xdotool on the display; returns its standard output (trimmed), or nothing on failure.

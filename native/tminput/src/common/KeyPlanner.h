@@ -40,8 +40,6 @@ struct FlagKeys {
 struct HeldModifier {
     PlatformKey key = 0;
     Modifier modifier = Modifier::Ctrl;
-
-    bool operator==(const HeldModifier&) const = default;
 };
 
 // What this library holds pressed: modifier keys in pressing order, and the other keys.
@@ -53,9 +51,6 @@ struct HeldKeys {
     bool holdsModifierKey(PlatformKey key) const;
     bool holdsKey(PlatformKey key) const;
     bool holds(PlatformKey key) const { return holdsModifierKey(key) || holdsKey(key); }
-    bool empty() const { return modifiers.empty() && keys.empty(); }
-
-    bool operator==(const HeldKeys&) const = default;
 };
 
 enum class KeyStepAction { Press, Release };

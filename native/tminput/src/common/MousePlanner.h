@@ -8,8 +8,6 @@ namespace tminput {
 struct ScreenSize {
     int width = 0;
     int height = 0;
-
-    bool operator==(const ScreenSize&) const = default;
 };
 
 // Logical buttons: the wheel directions are buttons too, as the X11 protocol has them.

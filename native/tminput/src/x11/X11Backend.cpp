@@ -2,7 +2,9 @@
 
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
 #include <array>
+#include <span>
 #include <vector>
 
 #include "native/tminput/src/common/KeyCommand.h"
@@ -103,21 +105,29 @@ void X11Backend::mouseInput(int mask, int x, int y) {
     }
     const ScopedErrorTrap trap;
     const std::vector<PointerAction> actions = planMouseCommand(mask, x, y, rootSize());
+    // The pointer mapping costs a round trip to the server: read once, and only for a button.
+    std::array<unsigned char, 256> mapping{};
+    int mappingSize = 0;
+    if (std::ranges::any_of(actions, [](const PointerAction& action) {
+            return action.kind != PointerActionKind::MoveTo;
+        })) {
+        mappingSize = XGetPointerMapping(display_, mapping.data(), mapping.size());
+    }
+    const std::span<const unsigned char> pointerMapping(mapping.data(),
+                                                        static_cast<size_t>(mappingSize));
     for (const PointerAction& action : actions) {
-        perform(action);
+        perform(action, pointerMapping);
     }
     XSync(display_, False);
 }
 
-void X11Backend::perform(const PointerAction& action) {
+void X11Backend::perform(const PointerAction& action,
+                         std::span<const unsigned char> pointerMapping) {
     if (action.kind == PointerActionKind::MoveTo) {
         XTestFakeMotionEvent(display_, DefaultScreen(display_), action.x, action.y, CurrentTime);
         return;
     }
-    std::array<unsigned char, 256> mapping{};
-    const int count = XGetPointerMapping(display_, mapping.data(), mapping.size());
-    const int button = physicalButtonFor(x11LogicalButton(action.button),
-                                         std::span<const unsigned char>(mapping.data(), count));
+    const int button = physicalButtonFor(x11LogicalButton(action.button), pointerMapping);
     XTestFakeButtonEvent(display_, static_cast<unsigned int>(button),
                          action.kind == PointerActionKind::Press ? True : False, CurrentTime);
 }

@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 
 #include <optional>
+#include <span>
 
 #include "native/tminput/src/common/InputBackend.h"
 #include "native/tminput/src/common/KeyPlanner.h"
@@ -33,7 +34,8 @@ private:
     void readQueuedEvents();
 
     ScreenSize rootSize();
-    void perform(const PointerAction& action);
+    // pointerMapping: the server's pointer mapping (see physicalButtonFor); a move ignores it.
+    void perform(const PointerAction& action, std::span<const unsigned char> pointerMapping);
     void perform(const KeyStep& step, const HeldKeys& heldAfter);
     std::optional<KeyCode> keycodeFor(KeySym keysym, const HeldKeys& heldAfter);
     CoreKeymap& keymap();
