@@ -16,7 +16,10 @@ QCoro::Task<bool> PermissionPrompt::showPermissionRequestDialog(QVariantList row
     open_ = request;
     emit pendingChanged();
     emit permissionRequested(rows);
-    co_await AnswerAwaiter{request};
+    // A named awaiter: GCC 12 destroys a temporary awaiter that holds a shared pointer one time
+    // too many across the suspension, which frees the answer before it is read.
+    AnswerAwaiter awaiter{request};
+    co_await awaiter;
     // Only the shared answer is read here: the prompt may be gone by now.
     co_return request->granted;
 }
