@@ -15,6 +15,9 @@ namespace {
 // A small receive jitter buffer: remote control wants the newest picture, not a smooth one.
 constexpr guint kJitterLatencyMs = 10;
 
+// How often a connected peer's silence is looked at: well inside the margin above the limit.
+constexpr std::chrono::milliseconds kSilenceCheckInterval{1000};
+
 const QString kClosed = QStringLiteral("the peer connection is closed");
 
 std::optional<GstWebRTCSDPType> sdpTypeFromText(const QString& type) {
@@ -117,7 +120,10 @@ PeerConnection::PeerConnection(QString id, EventSink sendEvent, RemoteFrameHub* 
       id_(std::move(id)),
       sendEvent_(std::move(sendEvent)),
       frames_(frames),
-      bridge_(ThreadBridge::create(this)) {}
+      bridge_(ThreadBridge::create(this)) {
+    silenceCheck_.setInterval(kSilenceCheckInterval);
+    connect(&silenceCheck_, &QTimer::timeout, this, &PeerConnection::checkPeerSilence);
+}
 
 PeerConnection::~PeerConnection() {
     // Nothing queued for this connection runs from here on.
@@ -162,6 +168,7 @@ QString PeerConnection::start(const IceServerSettings& servers, IceTransportPoli
         return QStringLiteral("webrtcbin is not installed");
     }
     gst_object_ref_sink(pipeline_);
+    inbound_ = InboundWatch::attach(pipeline_);
     gst_bin_add(GST_BIN(pipeline_), webrtc_);
     g_object_set(webrtc_, "bundle-policy", GST_WEBRTC_BUNDLE_POLICY_MAX_BUNDLE, "latency",
                  kJitterLatencyMs, nullptr);
@@ -518,8 +525,26 @@ void PeerConnection::reportConnectionState(int state) {
         return;
     }
     reportedState_ = state;
+    if (state == GST_WEBRTC_PEER_CONNECTION_STATE_CONNECTED) {
+        startRtcpReports(pipeline_);
+        inbound_->restart();
+        silenceCheck_.start();
+    } else {
+        silenceCheck_.stop();
+    }
     emitEvent(app::media::event::connectionState,
               {{QStringLiteral("state"), connectionStateName(state)}});
+}
+
+void PeerConnection::checkPeerSilence() {
+    if (!peerWentSilent(inbound_->lastHeard(), std::chrono::steady_clock::now(),
+                        kPeerSilenceLimit)) {
+        return;
+    }
+    qInfo().noquote() << "media:" << id_ << "the peer has been silent for"
+                      << kPeerSilenceLimit.count() << "ms: the connection is lost";
+    // What a browser reports when consent is no longer answered; the session ends on it.
+    reportConnectionState(GST_WEBRTC_PEER_CONNECTION_STATE_DISCONNECTED);
 }
 
 void PeerConnection::reportCandidate(int mlineIndex, const QString& candidate) {

@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QVariantMap>
 #include <functional>
 #include <map>
@@ -21,6 +22,7 @@
 
 #include "plugins/media/data_channel.h"
 #include "plugins/media/ice_servers.h"
+#include "plugins/media/peer_liveness.h"
 #include "plugins/media/remote_track_sink.h"
 #include "plugins/media/rtp_sender.h"
 #include "plugins/media/thread_bridge.h"
@@ -80,6 +82,8 @@ private:
     void connectSignal(const char* signal, GCallback callback);
     void emitEvent(const QString& event, QVariantMap payload);
     void reportConnectionState(int state);
+    // While connected: a peer silent on the transport for longer than the limit is gone.
+    void checkPeerSilence();
     void reportCandidate(int mlineIndex, const QString& candidate);
     void addRemoteTrack(const RemoteTrack& track);
     void onRemoteFrame(const QString& trackId);
@@ -92,6 +96,8 @@ private:
     EventSink sendEvent_;
     QPointer<RemoteFrameHub> frames_;
     std::shared_ptr<ThreadBridge> bridge_;
+    std::shared_ptr<InboundWatch> inbound_;
+    QTimer silenceCheck_;
     GstElement* pipeline_ = nullptr;
     GstElement* webrtc_ = nullptr;
     std::vector<gulong> handlers_;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/session/media/MediaChannel.h"
+#include "plugins/media/peer_liveness.h"
 #include "plugins/media/remote_frame_hub.h"
 #include "plugins/media/remote_video_item.h"
 #include "tests/plugins/media/media_channel_fixture.h"
@@ -111,17 +112,18 @@ TEST_F(MediaChannelTest, TestVideoTrackArrivesDecoded) {
     EXPECT_FALSE(call(method::stopStream, {{"streamId", stream.value("streamId")}}).ok());
 }
 
-// Not passing yet: webrtcbin 1.22 leaves the surviving side "connected" when the peer's pipeline
-// stops (libnice runs no consent checks by default), so nothing reports the loss within a minute.
-TEST_F(MediaChannelTest, DISABLED_ClosingOneSideEndsTheOther) {
+// The closed side's pipeline stops without a word the peer would understand as an end (the data
+// channels' reset is all it sends); the survivor notices the silence within the limit.
+TEST_F(MediaChannelTest, ClosingOneSideEndsTheOther) {
     QString a;
     QString b;
     connectPair(&a, &b);
     ok(method::closePeerConnection, {{"peerConnectionId", a}});
     EXPECT_TRUE(reached(a, "closed"));
+    const int boundMs = int(mediaplugin::kPeerSilenceLimit.count()) + 5000;
     EXPECT_TRUE(tmtest::waitUntil(
         [&] { return reached(b, "disconnected") || reached(b, "failed") || reached(b, "closed"); },
-        60000));
+        boundMs));
 }
 
 TEST_F(MediaChannelTest, UnknownIceTransportPolicyIsRefused) {
