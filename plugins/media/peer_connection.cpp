@@ -397,8 +397,8 @@ void PeerConnection::createDescription(bool offer, DescriptionDone done) {
                               nullptr);
             if (description) {
                 gchar* text = gst_sdp_message_as_text(description->sdp);
-                // webrtcbin names no limit, which tells the peer to keep to 64 KB by default
-                // but leaves what this side really takes unsaid.
+                // webrtcbin's descriptions name no message size limit: the peer learns here
+                // what this side receives whole.
                 sdp = withMaxMessageSize(QString::fromUtf8(text), kReceivableMessageSize);
                 g_free(text);
                 gst_webrtc_session_description_free(description);
