@@ -64,8 +64,9 @@ void DataChannel::connectSignals() {
     connect("notify::ready-state", G_CALLBACK(&DataChannel::onReadyState));
     connect("on-message-string", G_CALLBACK(&DataChannel::onText));
     connect("on-message-data", G_CALLBACK(&DataChannel::onBinary));
-    // The state the channel is in now (a channel the peer opened is open already): queued after
-    // anything the handlers queued meanwhile, which can only be the same state or a later one.
+    // The state the channel is in now (a channel the peer opened is open already). Only state
+    // reports can be queued ahead of it: a peer's channel hands on its messages on the thread
+    // that runs this, and a channel of ours has none before it opens.
     GstWebRTCDataChannelState state{};
     g_object_get(channel_, "ready-state", &state, nullptr);
     post(bridge_, weak_from_this(), stateReport(int(state)));
