@@ -79,6 +79,11 @@ MediaService::~MediaService() {
     streams_.clear();
 }
 
+PeerConnection* MediaService::peerConnection(const QString& id) const {
+    const auto it = connections_.find(id);
+    return it == connections_.end() ? nullptr : it->second;
+}
+
 void MediaService::answer(const telmora::Reply& reply, const QString& error, QVariant value) {
     if (error.isEmpty()) {
         reply.success(std::move(value));
@@ -117,12 +122,12 @@ void MediaService::handle(const telmora::MethodCall& call, const telmora::Reply&
 
 PeerConnection* MediaService::connectionOf(const telmora::MethodCall& call,
                                            const telmora::Reply& reply) {
-    const auto it = connections_.find(call.argument(QStringLiteral("peerConnectionId")).toString());
-    if (it == connections_.end()) {
+    PeerConnection* connection =
+        peerConnection(call.argument(QStringLiteral("peerConnectionId")).toString());
+    if (!connection) {
         reply.error(kErrorCode, QStringLiteral("no such peer connection"));
-        return nullptr;
     }
-    return it->second;
+    return connection;
 }
 
 void MediaService::createPeerConnection(const telmora::MethodCall& call,

@@ -34,6 +34,8 @@ public:
     ~MediaService() override;
 
     RemoteFrameHub* frameHub() const { return frames_; }
+    // The connection with this ID, or null (UI thread; it may go with the next call).
+    PeerConnection* peerConnection(const QString& id) const;
 
 private:
     using Handler = void (MediaService::*)(const telmora::MethodCall&, const telmora::Reply&);

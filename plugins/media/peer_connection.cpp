@@ -293,21 +293,27 @@ QString PeerConnection::createDataChannel(const QString& label, const QVariantMa
     if (!channel) {
         return QStringLiteral("webrtcbin refused the data channel \"%1\"").arg(label);
     }
-    DataChannel* wrapped = adoptChannel(channel);
+    *dataChannelId = adoptChannel(channel, DataChannel::watch(channel, bridge_), false);
     gst_object_unref(channel);
-    *dataChannelId = wrapped->id();
     return {};
 }
 
-DataChannel* PeerConnection::adoptChannel(GstWebRTCDataChannel* channel) {
+QString PeerConnection::adoptChannel(GstWebRTCDataChannel* channel,
+                                     const std::shared_ptr<DataChannel>& wrapped,
+                                     bool openedByPeer) {
     const QString channelId = QStringLiteral("%1-dc-%2").arg(id_).arg(nextChannel_++);
-    auto wrapped = std::make_unique<DataChannel>(
-        channelId, channel, bridge_,
-        [this](const QString& event, QVariantMap payload) { emitEvent(event, payload); });
-    DataChannel* raw = wrapped.get();
-    channels_.emplace(channelId, std::move(wrapped));
+    channels_.emplace(channelId, wrapped);
     channelIds_.insert(channel, channelId);
-    return raw;
+    if (openedByPeer) {
+        // Before the channel's own events: the app learns of the channel first.
+        emitEvent(app::media::event::dataChannel, {{QStringLiteral("dataChannelId"), channelId},
+                                                   {QStringLiteral("label"), wrapped->label()}});
+    }
+    wrapped->start(
+        channelId,
+        [this](const QString& event, QVariantMap payload) { emitEvent(event, std::move(payload)); },
+        [this] { return sendableMessageSize_; });
+    return channelId;
 }
 
 QString PeerConnection::addCandidate(const QVariantMap& candidate) {
@@ -398,7 +404,9 @@ void PeerConnection::createDescription(bool offer, DescriptionDone done) {
                               nullptr);
             if (description) {
                 gchar* text = gst_sdp_message_as_text(description->sdp);
-                sdp = QString::fromUtf8(text);
+                // webrtcbin's descriptions name no message size limit: the peer learns here
+                // what this side receives whole.
+                sdp = withMaxMessageSize(QString::fromUtf8(text), kReceivableMessageSize);
                 g_free(text);
                 gst_webrtc_session_description_free(description);
             } else {
@@ -417,6 +425,7 @@ void PeerConnection::createDescription(bool offer, DescriptionDone done) {
         });
     });
     g_signal_emit_by_name(webrtc_, offer ? "create-offer" : "create-answer", nullptr, promise);
+    gst_promise_unref(promise);  // webrtcbin holds its own until it answers
 }
 
 void PeerConnection::setDescription(bool local, const QString& type, const QString& sdp,
@@ -454,6 +463,8 @@ void PeerConnection::setDescription(bool local, const QString& type, const QStri
             if (error.isEmpty()) {
                 if (!local) {
                     self->remoteDescriptionSet_ = true;
+                    self->sendableMessageSize_ = sendableMessageSize(
+                        kReceivableMessageSize, self->descriptionText("remote-description"));
                 }
                 self->applyNegotiatedPayloadTypes();
             }
@@ -462,6 +473,7 @@ void PeerConnection::setDescription(bool local, const QString& type, const QStri
     });
     g_signal_emit_by_name(webrtc_, local ? "set-local-description" : "set-remote-description",
                           description, promise);
+    gst_promise_unref(promise);
     gst_webrtc_session_description_free(description);
 }
 
@@ -605,16 +617,14 @@ void PeerConnection::onNegotiationNeeded(GstElement*, void* data) {
 void PeerConnection::onRemoteDataChannel(GstElement*, GstWebRTCDataChannel* channel, void* data) {
     auto* handler = static_cast<HandlerData*>(data);
     PeerConnection* self = handler->connection;
-    gst_object_ref(channel);
-    handler->bridge->post([self, channel] {
+    // Listening starts here, on webrtcbin's thread: the peer may send the moment the channel
+    // opens, before the UI thread hears of the channel. The wrapper holds what arrives meanwhile
+    // (and keeps the channel alive).
+    std::shared_ptr<DataChannel> wrapped = DataChannel::watch(channel, handler->bridge);
+    handler->bridge->post([self, channel, wrapped] {
         if (!self->closed_ && !self->channelIds_.contains(channel)) {
-            DataChannel* wrapped = self->adoptChannel(channel);
-            self->emitEvent(app::media::event::dataChannel,
-                            {{QStringLiteral("dataChannelId"), wrapped->id()},
-                             {QStringLiteral("label"), wrapped->label()}});
-            wrapped->reportState();
+            self->adoptChannel(channel, wrapped, true);
         }
-        gst_object_unref(channel);
     });
 }
 

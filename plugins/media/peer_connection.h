@@ -87,7 +87,10 @@ private:
     void reportCandidate(int mlineIndex, const QString& candidate);
     void addRemoteTrack(const RemoteTrack& track);
     void onRemoteFrame(const QString& trackId);
-    DataChannel* adoptChannel(GstWebRTCDataChannel* channel);
+    // Gives the channel its ID (answered) and starts its events; a channel the peer opened is
+    // announced first.
+    QString adoptChannel(GstWebRTCDataChannel* channel, const std::shared_ptr<DataChannel>& wrapped,
+                         bool openedByPeer);
     QString descriptionText(const char* property) const;
     void applyNegotiatedPayloadTypes();
     void stopPipeline();
@@ -102,11 +105,13 @@ private:
     GstElement* webrtc_ = nullptr;
     std::vector<gulong> handlers_;
     std::vector<std::unique_ptr<RtpSender>> senders_;
-    std::map<QString, std::unique_ptr<DataChannel>> channels_;
+    std::map<QString, std::shared_ptr<DataChannel>> channels_;
     QHash<GstWebRTCDataChannel*, QString> channelIds_;
     QStringList remoteVideoTracks_;
     int nextChannel_ = 0;
     int reportedState_ = -1;
+    // The largest message the channels may send: the smaller of the two sides' limits.
+    qint64 sendableMessageSize_ = kReceivableMessageSize;
     bool remoteDescriptionSet_ = false;
     bool closed_ = false;
 };

@@ -44,6 +44,13 @@ std::optional<QString> firstVideoTrack(const std::optional<LocalStream>& stream)
     return tracks.front().trackId;
 }
 
+QCoro::Task<> sendAndLogRefusal(std::shared_ptr<DataChannel> channel, QString text) {
+    const MediaReply sent = co_await channel->sendText(std::move(text));
+    if (!sent) {
+        AppLog::logger().error("control command not sent: {}", sent.error.toStdString());
+    }
+}
+
 }  // namespace
 
 void SessionController::sendChannelCommand(const QString& type, const QString& cmd,
@@ -52,8 +59,9 @@ void SessionController::sendChannelCommand(const QString& type, const QString& c
         AppLog::logger().debug("dc1 is null");
         return;
     }
-    // Not waited for: a send on a channel that is gone fails inside the channel.
-    controlChannel_->sendText(encodeChannelCommand(type, cmd, data));
+    // Not waited for; a message the channel refuses (too long for it, or the channel is gone)
+    // is logged.
+    sendAndLogRefusal(controlChannel_, encodeChannelCommand(type, cmd, data));
 }
 
 void SessionController::handleControlMessage(const QString& message) {

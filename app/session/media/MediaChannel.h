@@ -10,6 +10,8 @@
 //   setRemoteDescription  {peerConnectionId, description: {sdp, type}}
 //   addCandidate          {peerConnectionId, candidate: {candidate, sdpMid, sdpMLineIndex}}
 //   dataChannelSend       {peerConnectionId, dataChannelId, text | binary (QByteArray)}
+//                         a message longer than both sides take (64 KB at most, the UTF-8 bytes
+//                         of a text) is refused with the reason
 //   closePeerConnection   {peerConnectionId}
 //   disposePeerConnection {peerConnectionId}   the connection and its channels are forgotten
 // Local media streams (captures that live until stopped, independent of any connection):
@@ -32,7 +34,8 @@
 //   iceCandidate         {candidate: {candidate, sdpMid, sdpMLineIndex}}
 //   connectionState      {state: "new"|"connecting"|"connected"|"disconnected"|"failed"|"closed"}
 //   track                {trackId, kind: "audio"|"video", streamIds: [..]}
-//   dataChannel          {dataChannelId, label}         a channel the peer opened
+//   dataChannel          {dataChannelId, label}         a channel the peer opened; its state
+//                                                       and messages follow, none missed
 //   dataChannelState     {dataChannelId, state: "connecting"|"open"|"closing"|"closed"}
 //   dataChannelMessage   {dataChannelId, text | binary}
 //   renegotiationNeeded  {}

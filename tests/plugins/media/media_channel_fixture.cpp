@@ -64,7 +64,8 @@ QString MediaChannelFixture::openConnection(const QVariantMap& configuration) {
     return id;
 }
 
-void MediaChannelFixture::negotiate(const QString& a, const QString& b) {
+void MediaChannelFixture::negotiate(const QString& a, const QString& b,
+                                    const std::function<QString(const QString&)>& answerSeenByA) {
     const QVariantMap offer = ok(method::createOffer, {{"peerConnectionId", a}});
     ASSERT_EQ(offer.value("type").toString(), "offer");
     ASSERT_TRUE(offer.value("sdp").toString().contains("H264"));
@@ -74,7 +75,11 @@ void MediaChannelFixture::negotiate(const QString& a, const QString& b) {
     const QVariantMap answer = ok(method::createAnswer, {{"peerConnectionId", b}});
     ASSERT_EQ(answer.value("type").toString(), "answer");
     ok(method::setLocalDescription, {{"peerConnectionId", b}, {"description", answer}});
-    ok(method::setRemoteDescription, {{"peerConnectionId", a}, {"description", answer}});
+    QVariantMap seen = answer;
+    if (answerSeenByA) {
+        seen.insert("sdp", answerSeenByA(answer.value("sdp").toString()));
+    }
+    ok(method::setRemoteDescription, {{"peerConnectionId", a}, {"description", seen}});
     remoteSet_.insert(a, true);
     peerOf_.insert(a, b);
     peerOf_.insert(b, a);

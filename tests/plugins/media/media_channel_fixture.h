@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
+#include <functional>
 #include <vector>
 
 #include "plugins/media/capture_devices.h"
@@ -39,8 +40,10 @@ protected:
     // control channel "pc1-dc" (with the id the app passes, which must not be forced).
     QString openConnection(const QVariantMap& configuration = {{"iceServers", QVariantList{}},
                                                                {"sdpSemantics", "unified-plan"}});
-    // Offer from a, answer from b; the candidates flow as they are announced.
-    void negotiate(const QString& a, const QString& b);
+    // Offer from a, answer from b; the candidates flow as they are announced. a takes b's answer
+    // as answerSeenByA rewrites it, when given.
+    void negotiate(const QString& a, const QString& b,
+                   const std::function<QString(const QString&)>& answerSeenByA = {});
     // Opens, negotiates and waits until both are connected.
     void connectPair(QString* a, QString* b, const QVariantMap& configuration);
     void connectPair(QString* a, QString* b);

@@ -1,11 +1,12 @@
-// The media plug-in's pure rules: ICE settings for webrtcbin, picking cameras, and what is read
-// from SDP.
+// The media plug-in's pure rules: ICE settings for webrtcbin, picking cameras, what is read from
+// and written to SDP, and message sizes.
 #include <gtest/gtest.h>
 
 #include <QVariantList>
 #include <QVariantMap>
 
 #include "plugins/media/capture_devices.h"
+#include "plugins/media/data_channel.h"
 #include "plugins/media/ice_servers.h"
 #include "plugins/media/pipeline_descriptions.h"
 #include "plugins/media/sdp_utils.h"
@@ -162,6 +163,66 @@ TEST(SdpUtilsTest, ReadsEachMLineOnItsOwn) {
 
     EXPECT_EQ(streamIdsOfMLine(kSdp, 0), QStringList{"stream-a"});
     EXPECT_TRUE(streamIdsOfMLine(kSdp, 1).isEmpty());  // "-": no stream
+}
+
+const QString kDataSection = QStringLiteral(
+    "m=application 9 UDP/DTLS/SCTP webrtc-datachannel\r\nc=IN IP4 0.0.0.0\r\n"
+    "a=mid:2\r\na=sctp-port:5000\r\n");
+const QString kVideoSection =
+    QStringLiteral("m=video 9 UDP/TLS/RTP/SAVPF 102\r\na=rtpmap:102 H264/90000\r\na=mid:1\r\n");
+
+TEST(SdpUtilsTest, MaxMessageSizeGoesOnTheDataChannelsMLineOnce) {
+    const QString attribute = QStringLiteral("a=max-message-size:65536\r\n");
+    // Data channels last, in the middle, and a text without its last line end.
+    const QString last = withMaxMessageSize(kSdp + kDataSection, 65536);
+    EXPECT_EQ(last, kSdp + kDataSection + attribute);
+    const QString middle = withMaxMessageSize(kDataSection + kVideoSection, 65536);
+    EXPECT_EQ(middle, kDataSection + attribute + kVideoSection);
+    QString unterminated = kDataSection;
+    unterminated.chop(2);
+    EXPECT_EQ(withMaxMessageSize(unterminated, 65536), kDataSection + attribute.chopped(2));
+    // Kept as it is: an attribute is there already, or there are no data channels.
+    const QString named = kDataSection + QStringLiteral("a=max-message-size:1000\r\n");
+    EXPECT_EQ(withMaxMessageSize(named, 65536), named);
+    EXPECT_EQ(withMaxMessageSize(kSdp, 65536), kSdp);
+    // What is written is read back, from the data channels' m-line only.
+    EXPECT_EQ(maxMessageSizeOf(last), 65536);
+    EXPECT_EQ(maxMessageSizeOf(kSdp + kDataSection), std::nullopt);
+    EXPECT_EQ(maxMessageSizeOf(kVideoSection + "a=max-message-size:5\r\n" + kDataSection),
+              std::nullopt);
+}
+
+struct SendableCase {
+    const char* remoteAttribute;  // nullptr: no remote description yet
+    qint64 expected;
+};
+
+class SendableMessageSizeTest : public testing::TestWithParam<SendableCase> {};
+
+TEST_P(SendableMessageSizeTest, IsTheSmallerOfBothSidesLimits) {
+    const SendableCase& c = GetParam();
+    const QString remote =
+        c.remoteAttribute ? kDataSection + QString::fromLatin1(c.remoteAttribute) : QString();
+    EXPECT_EQ(sendableMessageSize(65536, remote), c.expected)
+        << (c.remoteAttribute ? c.remoteAttribute : "none");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PeersLimits, SendableMessageSizeTest,
+    testing::Values(SendableCase{nullptr, 65536},                          // no peer yet
+                    SendableCase{"", 65536},                               // none named: 64 KB
+                    SendableCase{"a=max-message-size:1000\r\n", 1000},     // smaller
+                    SendableCase{"a=max-message-size:262144\r\n", 65536},  // larger
+                    SendableCase{"a=max-message-size:0\r\n", 65536},       // any size
+                    SendableCase{"a=max-message-size:lots\r\n", 65536},    // unreadable
+                    SendableCase{"a=max-message-size:-5\r\n", 65536}));
+
+TEST(DataChannelRulesTest, RefusesOnlyMessagesLongerThanTheLimit) {
+    EXPECT_TRUE(messageSizeRefusal(0, 1000).isEmpty());
+    EXPECT_TRUE(messageSizeRefusal(1000, 1000).isEmpty());
+    EXPECT_TRUE(messageSizeRefusal(1 << 30, 0).isEmpty());  // no limit
+    const QString refused = messageSizeRefusal(1001, 1000);
+    EXPECT_TRUE(refused.contains("1001") && refused.contains("1000")) << refused.toStdString();
 }
 
 TEST(PipelineDescriptionsTest, OfferCodecsAndRatesFitTheVideo) {

@@ -4,9 +4,11 @@
 
 #include <QSignalSpy>
 
+#include "app/core/logging/AppLog.h"
 #include "app/session/auth/ConnPwdHash.h"
 #include "app/session/controller/SessionNotices.h"
 #include "app/session/media/MediaChannel.h"
+#include "tests/pages/device_permission/LogCapture.h"
 #include "tests/session/controller/two_device_fixture.h"
 
 namespace {
@@ -599,6 +601,24 @@ TEST_F(SessionSetupTest, TheMicrophoneTakesTheAudioSenderAndReallyStops) {
     EXPECT_FALSE(caller->microphoneStream().has_value());
     EXPECT_TRUE(media.streams().back().stopped);
     EXPECT_FALSE(caller->microphoneOn());
+}
+
+}  // namespace
+
+namespace {
+
+// A command the control channel refuses (longer than the peer takes, say) is not lost silently:
+// the sender logs why.
+TEST_F(SessionSetupTest, ACommandTheChannelRefusesIsLoggedWithTheReason) {
+    connectFully();
+    ASSERT_NE(caller->controlChannel(), nullptr);
+    tmtest::LogCapture log(app::AppLog::logger());
+    const std::string reason = "the message of 70000 bytes is larger than the 65536 bytes";
+    media.failNext(app::media::method::dataChannelSend, QString::fromStdString(reason));
+    caller->requestVideoSize(QStringLiteral("1280x720"));
+    ASSERT_TRUE(
+        waitUntil([&] { return media.callCount(app::media::method::dataChannelSend) == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return log.count(spdlog::level::err, reason) == 1; }));
 }
 
 }  // namespace
