@@ -302,10 +302,11 @@ TEST_F(HostAuthWithHeldChecksTest, ANewerAuthOfThePeerReplacesTheOneBeingChecked
     authFrom(peer, proofOf(kWrongPwd));
     authFrom(peer, proofOf(kHostPwd));
     ASSERT_TRUE(waitUntil([&] { return checks.size() == 2; }));
-    answer(1);
-    ASSERT_TRUE(waitUntil([&] { return offersTo(peer).size() == 1; }));
+    // The older result comes first: counted, but not answered, and the newer one still acts.
     answer(0);
     ASSERT_TRUE(waitUntil([&] { return host->attemptLog().size() == 1; }));
+    answer(1);
+    ASSERT_TRUE(waitUntil([&] { return offersTo(peer).size() == 1; }));
     ASSERT_TRUE(eventLoopTurns());
     EXPECT_TRUE(authFailsTo(peer).empty());
     EXPECT_EQ(host->peerId(), QString::fromLatin1(peer));
