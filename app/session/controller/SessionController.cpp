@@ -89,6 +89,13 @@ SessionController::SessionController(Dependencies dependencies, Clock nowMs, Ses
       timing_(timing),
       media_(dependencies.messenger),
       attemptLog_([this] { return nowMs_() * 1000; }),
+      connPwdChecker_(dependencies.checkConnPwd ? nullptr : std::make_unique<ConnPwdChecker>()),
+      checkConnPwd_(
+          dependencies.checkConnPwd
+              ? std::move(dependencies.checkConnPwd)
+              : ConnPwdCheck([checker = connPwdChecker_.get()](QString pwd, QString hash) {
+                    return checker->check(std::move(pwd), std::move(hash));
+                })),
       iceConfig_(noIceServers()),
       hostInput_(std::move(dependencies.hostInput)),
       processRunner_(dependencies.processRunner ? std::move(dependencies.processRunner)

@@ -20,6 +20,7 @@
 #include "app/core/prefs/PrefsHelper.h"
 #include "app/core/routing/Controller.h"
 #include "app/pages/device/registration/DeviceInfo.h"
+#include "app/session/auth/ConnPwdCheck.h"
 #include "app/session/auth/ConnectAttemptLog.h"
 #include "app/session/chat/ChatMessage.h"
 #include "app/session/commands/ChannelCommand.h"
@@ -134,6 +135,9 @@ public:
         std::shared_ptr<ProcessRunner> processRunner;
         // Generated picture and tone instead of the camera and the microphone.
         bool mediaTestSources = false;
+        // Checks a peer's password proof away from the UI thread (on a worker thread of the
+        // controller's own when empty).
+        ConnPwdCheck checkConnPwd;
     };
 
     // nowMs: milliseconds since the epoch (the system clock when empty); tests pass their own
@@ -448,6 +452,13 @@ private:
     QCoro::Task<std::optional<Json>> makeLocalDescription(std::shared_ptr<PeerConnection> pc,
                                                           bool offer, Json constraints);
     QCoro::Task<bool> sendAuthFail(QString to, QString desc);
+    // Tells this device's user, once per burst, that someone seems to be guessing the password.
+    void warnIfGuessing();
+    // Whether the peer's check with this ticket is still wanted (the peer neither hung up nor
+    // asked again since); forgets the check either way.
+    bool takePendingCheck(const QString& peerId, quint64 ticket);
+    // The peer hung up before its check ended: the check's result is not used.
+    void dropPendingCheck(const QString& peerId, const QString& sessionId = {});
     void onSetupTimeout();
 
     void onIceCandidate(const std::weak_ptr<PeerSession>& session, const Json& candidate);
@@ -526,6 +537,18 @@ private:
     MenuShown menuShown_;
     double progress_ = 0.0;
     ConnectAttemptLog attemptLog_;
+    std::unique_ptr<ConnPwdChecker> connPwdChecker_;  // when no check was given
+    ConnPwdCheck checkConnPwd_;
+    // A password check under way for a peer, by peer ID.
+    struct PendingCheck {
+        quint64 ticket = 0;
+        QString sessionId;
+    };
+    std::map<QString, PendingCheck> pendingChecks_;
+    quint64 checkTickets_ = 0;
+    // An accepted peer is being bound (its session opened and offered): the host takes one
+    // session at a time, so another accepted peer must wait until this one is done.
+    bool bindingPeer_ = false;
     bool warningDontShowAgain_ = false;
     bool warningShown_ = false;
     DeviceRecord peerDeviceInfo_;

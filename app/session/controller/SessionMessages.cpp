@@ -4,6 +4,7 @@
 // Every message about a session acts only on the current session and only when it comes from
 // that session's peer: a stale or forged message changes nothing.
 #include <QPointer>
+#include <QScopeGuard>
 
 #include "app/core/api/Endpoints.h"
 #include "app/core/logging/AppLog.h"
@@ -193,16 +194,41 @@ QCoro::Task<> SessionController::handleAuth(Json data) {
         AppLog::logger().warn("auth without a peer dropped");
         co_return;
     }
-    const AttemptVerdict verdict = attemptLog_.checkAttemptAllowed(from);
+    const AttemptVerdict verdict = attemptLog_.admitAttempt(from);
+    warnIfGuessing();
     if (!verdict.isAllow) {
         co_await sendAuthFail(from, verdict.desc);
         co_return;
     }
-    // Bcrypt is slow by design and runs on this thread; the attempt log above keeps a peer from
-    // making the host hash without end.
-    if (!verifyConnPwd(connPwd_, dataText(data, "cryptConnPwd"))) {
+    // Bcrypt is slow by design: it runs on a worker while this thread goes on serving the window
+    // and other messages, which may meanwhile end the peer's attempt or start a newer one.
+    const QString checkedPwd = connPwd_;
+    const quint64 ticket = ++checkTickets_;
+    pendingChecks_[from] = PendingCheck{ticket, sessionId};
+    QPointer<SessionController> self(this);
+    const std::optional<bool> checked =
+        co_await awaitCheck(checkConnPwd_(checkedPwd, dataText(data, "cryptConnPwd")));
+    if (!self) {
+        co_return;
+    }
+    const bool stillWanted = takePendingCheck(from, ticket);
+    if (!checked) {
+        AppLog::logger().warn("auth: the password check gave no result");
+        co_return;
+    }
+    // A proof of a password that was replaced during the check proves nothing any more.
+    if (!*checked || checkedPwd != connPwd_) {
+        // A guess counts even when its peer is gone: it was a guess all the same.
         attemptLog_.recordFailedAttempt(from);
-        co_await sendAuthFail(from, notices::kWrongPassword);
+        warnIfGuessing();
+        if (stillWanted) {
+            co_await sendAuthFail(from, notices::kWrongPassword);
+        }
+        co_return;
+    }
+    attemptLog_.recordRightAttempt();
+    if (!stillWanted) {
+        AppLog::logger().debug("auth of a peer that hung up or asked again dropped");
         co_return;
     }
     // The controlling side names the session after both devices; any other name is not one of
@@ -212,7 +238,6 @@ QCoro::Task<> SessionController::handleAuth(Json data) {
         co_return;
     }
     AppLog::logger().debug("serviceIsOpen {}", serviceIsOpen_);
-    QPointer<SessionController> self(this);
     if (!serviceIsOpen_) {
         co_await sendAuthFail(from, notices::kServiceOff);
         if (!self) {
@@ -222,6 +247,17 @@ QCoro::Task<> SessionController::handleAuth(Json data) {
         co_await startHostService(ServiceStart::AlwaysAsk);
         co_return;
     }
+    // Two peers opening a session at once would both take the one peer connection.
+    if (bindingPeer_) {
+        co_await sendAuthFail(from, notices::kHostBusy);
+        co_return;
+    }
+    bindingPeer_ = true;
+    const auto bound = qScopeGuard([self] {
+        if (self) {
+            self->bindingPeer_ = false;
+        }
+    });
     // The peer is bound only now that its proof was accepted.
     if (peerConnection_) {
         co_await hangup();
@@ -246,6 +282,30 @@ QCoro::Task<> SessionController::handleAuth(Json data) {
         co_return;
     }
     refresh();
+}
+
+void SessionController::warnIfGuessing() {
+    if (attemptLog_.takeGuessingWarning()) {
+        AppLog::logger().warn("auth: password attempts look like guessing");
+        notify(notices::kGuessingTitle, notices::kGuessingText);
+    }
+}
+
+bool SessionController::takePendingCheck(const QString& peerId, quint64 ticket) {
+    const auto pending = pendingChecks_.find(peerId);
+    if (pending == pendingChecks_.end() || pending->second.ticket != ticket) {
+        return false;
+    }
+    pendingChecks_.erase(pending);
+    return true;
+}
+
+void SessionController::dropPendingCheck(const QString& peerId, const QString& sessionId) {
+    const auto pending = pendingChecks_.find(peerId);
+    if (pending != pendingChecks_.end() &&
+        (sessionId.isEmpty() || pending->second.sessionId == sessionId)) {
+        pendingChecks_.erase(pending);
+    }
 }
 
 bool SessionController::isCurrentSessionMessage(const Json& data) const {
@@ -354,6 +414,8 @@ QCoro::Task<> SessionController::handleCandidate(Json data) {
 void SessionController::handleBye(const Json& data) {
     const QString sessionId = dataText(data, "session_id");
     const QString from = dataText(data, "from");
+    // A peer that hangs up while its password is being checked gets no session.
+    dropPendingCheck(from, sessionId);
     const auto stored = sessions_.find(sessionId);
     if (stored == sessions_.end() || stored->second->peerId != from) {
         AppLog::logger().debug("bye outside this device's sessions dropped");
@@ -372,6 +434,7 @@ void SessionController::handleLeave(const QString& peerId) {
     if (peerId.isEmpty()) {
         return;
     }
+    dropPendingCheck(peerId);
     // The peer of the running session is gone from the signalling server (its program ended):
     // its side of the connection will never answer again.
     if (currentSession_ && currentSession_->peerId == peerId && peerConnection_) {
