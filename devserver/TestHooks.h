@@ -24,7 +24,8 @@ namespace devserver {
 
 class TestHooks {
 public:
-    explicit TestHooks(std::function<void()> resetState);
+    // resetState: false when the state could not be reset.
+    explicit TestHooks(std::function<bool()> resetState);
 
     // path: the request path with slashes collapsed, starting with "/__test/".
     HttpReply handle(ServerState& state, const HttpRequest& request, const QString& path) const;
@@ -32,7 +33,7 @@ public:
 private:
     HttpReply setFault(ServerState& state, const HttpRequest& request) const;
 
-    std::function<void()> m_resetState;
+    std::function<bool()> m_resetState;
 };
 
 }  // namespace devserver
