@@ -110,12 +110,19 @@ std::unique_ptr<Database> Database::open(const QString& dataDir, LogSink log, QS
     // A connection of its own: several servers may live in one process (tests).
     const QString name =
         QStringLiteral("devserver-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-    db.setDatabaseName(filePath.isEmpty() ? QStringLiteral(":memory:") : filePath);
+    bool opened = false;
+    QString openError;
+    {
+        // No handle may outlive this scope: the Database removes the connection when it goes.
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(filePath.isEmpty() ? QStringLiteral(":memory:") : filePath);
+        opened = db.open();
+        openError = db.lastError().text();
+    }
     std::unique_ptr<Database> database(new Database(name, filePath, std::move(log)));
     const QString where = filePath.isEmpty() ? QStringLiteral("the in-memory database") : filePath;
-    if (!db.open()) {
-        *error = QStringLiteral("cannot open %1: %2").arg(where, db.lastError().text());
+    if (!opened) {
+        *error = QStringLiteral("cannot open %1: %2").arg(where, openError);
         return nullptr;
     }
     if (!database->prepareSchema(error)) {

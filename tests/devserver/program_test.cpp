@@ -2,6 +2,7 @@
 // failure status, before it listens.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -14,7 +15,14 @@ TEST(DevServerProgram, AnUnusableDataFolderEndsItWithTheReasonAndStatusOne) {
     QFile file(plainFile);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    for (const QString& dataDir : {plainFile, plainFile + QStringLiteral("/data")}) {
+    // A folder whose database file is not a database.
+    const QString garbled = scratch.filePath(QStringLiteral("garbled"));
+    ASSERT_TRUE(QDir().mkpath(garbled));
+    QFile database(garbled + QStringLiteral("/devserver.sqlite"));
+    ASSERT_TRUE(database.open(QIODevice::WriteOnly));
+    database.write(QByteArray(4096, 'x'));
+    database.close();
+    for (const QString& dataDir : {plainFile, plainFile + QStringLiteral("/data"), garbled}) {
         QProcess program;
         program.start(
             QStringLiteral(TM_DEVSERVER_PATH),
