@@ -37,6 +37,9 @@ public:
     QUrl signalUrl() const;
     SignalServer& signalling() { return m_signal; }
 
+    // The database file ("" when the state is kept in memory).
+    QString dataFile() const { return m_database ? m_database->filePath() : QString(); }
+
     // The live state, for in-process tests; only when the database opened (start() tells).
     ServerState& state() { return *m_state; }
 

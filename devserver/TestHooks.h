@@ -9,8 +9,9 @@
 //   GET    /__test/feedback              the feedback received
 //   POST   /__test/upgradeVersion        the version offered for upgrade (see InfoContent)
 //   DELETE /__test/upgradeVersion        no upgrade offered
-//   POST   /__test/reset                 back to the state at start (also forgets the
-//                                        signalling frames received and lifts a silence)
+//   POST   /__test/reset                 back to the state of a first start: empties the
+//                                        database, creates the start accounts again, forgets
+//                                        the signalling frames received and lifts a silence
 // The signalling hooks under "/__test/signal/" are answered by SignalTestHooks.
 #pragma once
 

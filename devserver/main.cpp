@@ -7,9 +7,9 @@
 // With --data-dir the accounts, devices and reports are kept in DIR/devserver.sqlite and survive a
 // restart; without it they live in memory only (nothing of a user's is touched unless asked).
 //
-// Prints "listening on https://<address>:<port>" and "signalling on wss://<address>:<port>/ws"
-// once it accepts connections, then one line per request and signalling event (secrets hidden).
-// SMS codes are written to the log instead of being sent.
+// Prints "listening on https://<address>:<port>", "signalling on wss://<address>:<port>/ws" and
+// "state in <database file>" once it accepts connections, then one line per request and
+// signalling event (secrets hidden). SMS codes are written to the log instead of being sent.
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <cstdio>
@@ -124,6 +124,8 @@ int main(int argc, char** argv) {
     std::printf("listening on https://%s:%u\n", qPrintable(options.bindAddress.toString()),
                 unsigned(server.port()));
     std::printf("signalling on %s\n", qPrintable(server.signalUrl().toString()));
+    std::printf("state in %s\n", server.dataFile().isEmpty() ? "memory only (no --data-dir)"
+                                                             : qPrintable(server.dataFile()));
     std::fflush(stdout);
     return app.exec();
 }
