@@ -152,8 +152,11 @@ bool Database::prepareSchema(QString* error) {
                      .arg(kSchemaVersion);
         return false;
     }
-    // WAL: a write is one append, and a killed server loses no committed change.
+    // WAL: a write is one append, and a killed server loses no committed change. NORMAL syncs
+    // only at checkpoints: a power cut may lose the last changes of a development server, but no
+    // request waits for the disk.
     if (!runRaw(QStringLiteral("PRAGMA journal_mode = WAL")) ||
+        !runRaw(QStringLiteral("PRAGMA synchronous = NORMAL")) ||
         !runRaw(QStringLiteral("PRAGMA foreign_keys = ON")) ||
         !runRaw(QStringLiteral("PRAGMA busy_timeout = 5000"))) {
         return false;
