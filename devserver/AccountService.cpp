@@ -22,8 +22,8 @@ QString wrongCredentials() {
 
 }  // namespace
 
-AccountService::AccountService(LogSink log)
-    : m_log(std::move(log)), m_random(QRandomGenerator::securelySeeded()) {}
+AccountService::AccountService(LogSink log, Database& database)
+    : m_log(std::move(log)), m_random(QRandomGenerator::securelySeeded()), m_store(database) {}
 
 bool AccountService::isPhoneNumber(const QString& text) {
     const QRegularExpression pattern(QStringLiteral("^(\\d{8}|\\d{11})$"));
@@ -53,8 +53,8 @@ Json AccountService::login(const Json& body) {
     if (!m_captchas.consume(captchaId, captchaText)) {
         return failure(QStringLiteral("验证码错误"));
     }
-    Account* account = findByUserName(userName);
-    if (account == nullptr || !account->password.matches(password)) {
+    const auto account = findByUserName(userName);
+    if (!account || !account->password.matches(password)) {
         return failure(wrongCredentials());
     }
     return signedIn(*account, QStringLiteral("登录成功"));
@@ -106,27 +106,37 @@ Json AccountService::registerAccount(const Json& body) {
     QString phone, password;
     // Checked before the code, so that a taken number does not use the code up.
     JsonFields fields(body);
-    if (findByUserName(fields.textOrEmpty("username")) != nullptr) {
+    if (findByUserName(fields.textOrEmpty("username"))) {
         return failure(QStringLiteral("用户名已注册"));
     }
     if (auto error = checkSmsRequest(body, &phone, &password)) {
         return *error;
     }
-    return signedIn(createAccount(phone, password), QStringLiteral("注册成功"));
+    const auto account = createAccount(phone, password);
+    if (!account) {
+        return storageFailed();
+    }
+    return signedIn(*account, QStringLiteral("注册成功"));
 }
 
 Json AccountService::resetForgottenPassword(const Json& body) {
     JsonFields fields(body);
-    if (findByUserName(fields.textOrEmpty("username")) == nullptr) {
+    if (!findByUserName(fields.textOrEmpty("username"))) {
         return failure(QStringLiteral("用户不存在"));
     }
     QString phone, password;
     if (auto error = checkSmsRequest(body, &phone, &password)) {
         return *error;
     }
-    Account* account = findByUserName(phone);
+    auto account = findByUserName(phone);
+    if (!account) {
+        return failure(QStringLiteral("用户不存在"));
+    }
     account->password = PasswordHash::make(password);
     account->updatedAt = nowTimestamp();
+    if (!m_store.save(*account)) {
+        return storageFailed();
+    }
     return signedIn(*account, QStringLiteral("密码已重置"));
 }
 
@@ -138,32 +148,31 @@ Json AccountService::appSignIn(const Json& body) {
     if (fields.failed()) {
         return failure(fields.error());
     }
-    const Account* account = findByUserName(userName);
-    if (account == nullptr || !account->password.matches(password)) {
+    const auto account = findByUserName(userName);
+    if (!account || !account->password.matches(password)) {
         return failure(wrongCredentials());
     }
-    return success(storedLoginJson(*account, issueToken(account->id)), QStringLiteral("登录成功"));
+    const auto token = issueToken(account->id);
+    if (!token) {
+        return storageFailed();
+    }
+    return success(storedLoginJson(*account, *token), QStringLiteral("登录成功"));
 }
 
 std::optional<qint64> AccountService::accountForToken(const QString& token) const {
     if (token.isEmpty()) {
         return std::nullopt;
     }
-    const auto it = m_tokens.constFind(token);
-    if (it == m_tokens.constEnd()) {
-        return std::nullopt;
-    }
-    return *it;
+    return m_store.accountForToken(token);
 }
 
-const Account* AccountService::account(qint64 id) const {
-    const auto it = m_accounts.find(id);
-    return it == m_accounts.end() ? nullptr : &it->second;
+std::optional<Account> AccountService::account(qint64 id) const {
+    return m_store.byId(id);
 }
 
 Json AccountService::userInfo(qint64 accountId) const {
-    const Account* found = account(accountId);
-    if (found == nullptr) {
+    const auto found = account(accountId);
+    if (!found) {
         return notSignedIn();
     }
     return success(Json{{"userInfo", userInfoJson(*found)}}, QStringLiteral("获取成功"));
@@ -177,54 +186,60 @@ Json AccountService::changePassword(qint64 accountId, const Json& body) {
     if (fields.failed()) {
         return failure(fields.error());
     }
-    auto it = m_accounts.find(accountId);
-    if (it == m_accounts.end()) {
+    auto own = account(accountId);
+    if (!own) {
         return notSignedIn();
     }
-    Account& own = it->second;
-    if (userName != own.userName) {
+    if (userName != own->userName) {
         return failure(QStringLiteral("无权操作"));
     }
-    if (!own.password.matches(password)) {
+    if (!own->password.matches(password)) {
         return failure(QStringLiteral("修改失败，原密码与当前账户不符"));
     }
     if (newPassword.isEmpty()) {
         return failure(QStringLiteral("新密码不能为空"));
     }
-    own.password = PasswordHash::make(newPassword);
-    own.updatedAt = nowTimestamp();
+    own->password = PasswordHash::make(newPassword);
+    own->updatedAt = nowTimestamp();
+    if (!m_store.save(*own)) {
+        return storageFailed();
+    }
     return success(Json::object(), QStringLiteral("修改成功"));
 }
 
 Json AccountService::changeNickname(qint64 accountId, const QString& nickname) {
-    auto it = m_accounts.find(accountId);
-    if (it == m_accounts.end()) {
+    auto own = account(accountId);
+    if (!own) {
         return notSignedIn();
     }
     if (nickname.trimmed().isEmpty() || nickname.size() > 40) {
         return failure(QStringLiteral("昵称不符合规范"));
     }
-    it->second.nickName = nickname;
-    it->second.updatedAt = nowTimestamp();
+    own->nickName = nickname;
+    own->updatedAt = nowTimestamp();
+    if (!m_store.save(*own)) {
+        return storageFailed();
+    }
     return envelope(ApiCode::kSent, Json::object(), QStringLiteral("修改成功"));
 }
 
 Json AccountService::deleteAccount(qint64 accountId) {
-    if (m_accounts.erase(accountId) == 0) {
+    // Its tokens go with it.
+    if (!m_store.remove(accountId)) {
         return notSignedIn();
-    }
-    for (auto it = m_tokens.begin(); it != m_tokens.end();) {
-        it = it.value() == accountId ? m_tokens.erase(it) : std::next(it);
     }
     return success(Json::object(), QStringLiteral("注销成功"));
 }
 
 bool AccountService::addAccount(const QString& phone, const QString& password) {
-    if (!isPhoneNumber(phone) || password.isEmpty() || findByUserName(phone) != nullptr) {
+    if (!isPhoneNumber(phone) || password.isEmpty() || hasAccount(phone)) {
         return false;
     }
-    createAccount(phone, password);
-    return true;
+    return createAccount(phone, password).has_value();
+}
+
+bool AccountService::hasAccount(const QString& phone) const {
+    return findByUserName(phone).has_value();
 }
 
 std::optional<AccountService::SentSms> AccountService::lastSms(const QString& phone) const {
@@ -243,39 +258,40 @@ std::optional<QString> AccountService::captchaAnswer(const QString& captchaId) c
     return issued->code;
 }
 
-Account* AccountService::findByUserName(const QString& userName) {
+std::optional<Account> AccountService::findByUserName(const QString& userName) const {
     if (userName.isEmpty()) {
-        return nullptr;
+        return std::nullopt;
     }
-    for (auto& [id, account] : m_accounts) {
-        if (account.userName == userName) {
-            return &account;
-        }
-    }
-    return nullptr;
+    return m_store.byUserName(userName);
 }
 
-Account& AccountService::createAccount(const QString& phone, const QString& password) {
+std::optional<Account> AccountService::createAccount(const QString& phone,
+                                                     const QString& password) {
     Account account;
-    account.id = m_nextId++;
     account.uuid = randomUuid();
     account.createdAt = nowTimestamp();
     account.updatedAt = account.createdAt;
     account.userName = phone;
     account.nickName = QStringLiteral("用户") + phone.right(4);
     account.password = PasswordHash::make(password);
-    return m_accounts.emplace(account.id, std::move(account)).first->second;
+    return m_store.insert(std::move(account));
 }
 
-QString AccountService::issueToken(qint64 accountId) {
+std::optional<QString> AccountService::issueToken(qint64 accountId) {
     const QString token = randomToken();
-    m_tokens.insert(token, accountId);
+    if (!m_store.addToken(token, accountId)) {
+        return std::nullopt;
+    }
     return token;
 }
 
 Json AccountService::signedIn(const Account& account, const QString& msg) {
+    const auto token = issueToken(account.id);
+    if (!token) {
+        return storageFailed();
+    }
     const qint64 expiresAt = QDateTime::currentMSecsSinceEpoch() + kTokenLifetimeMs;
-    return success(signInJson(account, issueToken(account.id), expiresAt), msg);
+    return success(signInJson(account, *token, expiresAt), msg);
 }
 
 }  // namespace devserver

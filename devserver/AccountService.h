@@ -1,14 +1,16 @@
 // Accounts, sign-in tokens, login captchas and SMS codes. Each public operation takes the request's
-// parameters and returns the answer envelope.
+// parameters and returns the answer envelope. Accounts and tokens live in the database; captchas
+// and SMS codes are short-lived and stay in memory (a restart simply asks for new ones).
 #pragma once
 
 #include <QHash>
 #include <QRandomGenerator>
 #include <QString>
-#include <map>
 #include <optional>
 
 #include "devserver/Account.h"
+#include "devserver/AccountStore.h"
+#include "devserver/Database.h"
 #include "devserver/Json.h"
 #include "devserver/LogSink.h"
 #include "devserver/OneTimeCodes.h"
@@ -26,7 +28,7 @@ public:
         QString smsCodeId;
     };
 
-    explicit AccountService(LogSink log);
+    AccountService(LogSink log, Database& database);
 
     // 8 or 11 decimal digits, the numbers the app accepts.
     static bool isPhoneNumber(const QString& text);
@@ -47,7 +49,7 @@ public:
 
     // The account a token belongs to.
     std::optional<qint64> accountForToken(const QString& token) const;
-    const Account* account(qint64 id) const;
+    std::optional<Account> account(qint64 id) const;
 
     // "/user/getUserInfo".
     Json userInfo(qint64 accountId) const;
@@ -61,6 +63,7 @@ public:
     // Creates an account directly (start-up accounts of a local run). False when the phone is not
     // a phone number, the password is empty or the account exists.
     bool addAccount(const QString& phone, const QString& password);
+    bool hasAccount(const QString& phone) const;
     // The last SMS code sent to a phone.
     std::optional<SentSms> lastSms(const QString& phone) const;
     // The answer of an unused captcha.
@@ -69,9 +72,9 @@ public:
     const QString& lastCaptchaId() const { return m_lastCaptchaId; }
 
 private:
-    Account* findByUserName(const QString& userName);
-    Account& createAccount(const QString& phone, const QString& password);
-    QString issueToken(qint64 accountId);
+    std::optional<Account> findByUserName(const QString& userName) const;
+    std::optional<Account> createAccount(const QString& phone, const QString& password);
+    std::optional<QString> issueToken(qint64 accountId);
     Json signedIn(const Account& account, const QString& msg);
     // The SMS-checked operations share their parameter checks; returns an error envelope or
     // std::nullopt when the code is right (and used up).
@@ -79,9 +82,7 @@ private:
 
     LogSink m_log;
     QRandomGenerator m_random;
-    std::map<qint64, Account> m_accounts;
-    qint64 m_nextId = 1;
-    QHash<QString, qint64> m_tokens;
+    AccountStore m_store;
     OneTimeCodes m_captchas;
     QString m_lastCaptchaId;
     OneTimeCodes m_smsCodes;

@@ -27,6 +27,11 @@ inline Json failure(const QString& msg) {
     return envelope(ApiCode::kFailed, Json::object(), msg);
 }
 
+// The answer when the server could not read or write its database (the log says why).
+inline Json storageFailed() {
+    return envelope(ApiCode::kServerError, Json::object(), QStringLiteral("服务器数据读写失败"));
+}
+
 // The answer to a request without a valid token: the app drops its stored login on it.
 Json notSignedIn();
 

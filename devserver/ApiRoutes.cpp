@@ -48,12 +48,14 @@ void addApiRoutes(Router& router) {
                                          c.request.queryValue(QStringLiteral("newNikeName")));
     });
     router.add("DELETE", "/user/deleteUserByApp", signedIn, [](S& s, const C& c) {
-        Json answer = s.accounts.deleteAccount(c.accountId);
-        if (answer["code"] == ApiCode::kOk) {
-            s.devices.removeAccount(c.accountId);
-            s.records.removeAccount(c.accountId);
-        }
-        return answer;
+        // The account goes with everything it owns, or nothing goes.
+        Json answer;
+        const bool stored = s.database.transaction([&] {
+            answer = s.accounts.deleteAccount(c.accountId);
+            return answer["code"] != ApiCode::kOk ||
+                   (s.devices.removeAccount(c.accountId) && s.records.removeAccount(c.accountId));
+        });
+        return stored ? answer : storageFailed();
     });
 
     // Information

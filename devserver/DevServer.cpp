@@ -30,9 +30,9 @@ DevServer::DevServer(DevServerOptions options, QObject* parent)
       m_options(std::move(options)),
       m_log(m_options.log ? m_options.log : standardOutputLog()),
       m_testHooks([this] {
-          resetState();
           m_signal.clearReceivedMessages();
           m_signal.setSilent(false);
+          return resetState();
       }),
       m_http([this](const HttpRequest& request, const HttpPeer& peer) {
           return handle(request, peer);
@@ -45,14 +45,28 @@ DevServer::DevServer(DevServerOptions options, QObject* parent)
           m_options.keepaliveInterval),
       m_signalHooks(m_signal) {
     addApiRoutes(m_router);
-    resetState();
+    m_database = Database::open(m_options.dataDir, m_log, &m_databaseError);
+    if (m_database) {
+        m_state = std::make_unique<ServerState>(m_log, *m_database);
+        addStartAccounts();
+    }
 }
 
 DevServer::~DevServer() = default;
 
-void DevServer::resetState() {
-    m_state = std::make_unique<ServerState>(m_log);
+bool DevServer::resetState() {
+    m_state.reset();
+    const bool cleared = m_database->clear();
+    m_state = std::make_unique<ServerState>(m_log, *m_database);
+    addStartAccounts();
+    return cleared;
+}
+
+void DevServer::addStartAccounts() {
     for (const auto& [phone, password] : m_options.startAccounts) {
+        if (m_state->accounts.hasAccount(phone)) {
+            continue;  // kept from an earlier run
+        }
         if (!m_state->accounts.addAccount(phone, password)) {
             m_log(QStringLiteral("start account %1 not created (phone or password not usable)")
                       .arg(phone));
@@ -61,6 +75,10 @@ void DevServer::resetState() {
 }
 
 bool DevServer::start(QString* error) {
+    if (!m_database) {
+        *error = m_databaseError;
+        return false;
+    }
     const QString cert =
         m_options.certFile.isEmpty() ? DevServerOptions::defaultCertFile() : m_options.certFile;
     const QString key =

@@ -1,6 +1,7 @@
 // The development account server: HTTPS on a local port, the account service's API under
 // "/api/", TURN credentials at "/api/turn", test hooks under "/__test/", and the signalling
-// WebSocket server on a port of its own; all state in memory.
+// WebSocket server on a port of its own. Accounts, devices and reports are kept in a database in
+// the data folder (in memory without one).
 #pragma once
 
 #include <QObject>
@@ -23,7 +24,8 @@ public:
     explicit DevServer(DevServerOptions options, QObject* parent = nullptr);
     ~DevServer() override;
 
-    // Loads the certificate and starts listening. On failure returns false and sets *error.
+    // Loads the certificate and starts listening. On failure (the data folder's database could not
+    // be opened included) returns false and sets *error.
     bool start(QString* error);
 
     quint16 port() const { return m_http.port(); }
@@ -35,19 +37,27 @@ public:
     QUrl signalUrl() const;
     SignalServer& signalling() { return m_signal; }
 
-    // The live state, for in-process tests.
+    // The database file ("" when the state is kept in memory).
+    QString dataFile() const { return m_database ? m_database->filePath() : QString(); }
+
+    // The live state, for in-process tests; only when the database opened (start() tells).
     ServerState& state() { return *m_state; }
 
     // Answers one request (the HTTP layer calls this; tests may too).
     HttpReply handle(const HttpRequest& request, const HttpPeer& peer);
 
 private:
-    void resetState();
+    // Empties the database and starts over with the start accounts; false when the database
+    // failed.
+    bool resetState();
+    void addStartAccounts();
     QString publicHost() const;
     HttpReply turnReply(const HttpRequest& request);
 
     DevServerOptions m_options;
     LogSink m_log;
+    std::unique_ptr<Database> m_database;
+    QString m_databaseError;
     std::unique_ptr<ServerState> m_state;
     Router m_router;
     TestHooks m_testHooks;

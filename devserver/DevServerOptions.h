@@ -21,7 +21,11 @@ struct DevServerOptions {
     quint16 port = kDefaultPort;  // 0: any free port
     QString certFile;             // PEM certificate (chain); empty: the build's development one
     QString keyFile;              // PEM private key; empty: the build's development one
-    // Accounts (phone, password) that exist at start and again after a reset.
+    // The folder of the server's database (created when missing); empty: everything is kept in
+    // memory and lost when the server ends.
+    QString dataDir;
+    // Accounts (phone, password) that exist at start and again after a reset. An account that
+    // the data folder already holds is left as it is (its password may have been changed since).
     QList<QPair<QString, QString>> startAccounts;
     LogSink log;  // empty: standard output
 

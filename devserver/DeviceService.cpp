@@ -39,6 +39,17 @@ void mergeDeviceFields(Json& record, const Json& body) {
 
 }  // namespace
 
+DeviceService::DeviceService(Database& database)
+    : m_devices(database, "devices", kDeviceRecordKeys),
+      m_entries(database, "deviceEntries", kDeviceEntryKeys) {}
+
+std::optional<Json> DeviceService::deviceByUuid(const QString& uuid) const {
+    if (uuid.isEmpty()) {
+        return std::nullopt;
+    }
+    return m_devices.selectOne(QStringLiteral("uuid = ?"), {uuid});
+}
+
 QString DeviceService::newConnId() const {
     QString connId;
     do {
@@ -48,12 +59,7 @@ QString DeviceService::newConnId() const {
 }
 
 bool DeviceService::connIdTaken(const QString& connId) const {
-    for (const auto& [id, record] : m_devices) {
-        if (textOf(record, "connId") == connId) {
-            return true;
-        }
-    }
-    return false;
+    return m_devices.exists(QStringLiteral("connId = ?"), {connId});
 }
 
 Json DeviceService::registerDevice(qint64 accountId, const Json& body) {
@@ -62,14 +68,16 @@ Json DeviceService::registerDevice(qint64 accountId, const Json& body) {
     }
     const QString now = nowTimestamp();
     QString uuid = textOf(body, "uuid");
-    const auto known = uuid.isEmpty() ? m_deviceByUuid.constEnd() : m_deviceByUuid.constFind(uuid);
-    if (known != m_deviceByUuid.constEnd()) {
-        Json& record = m_devices.at(*known);
+    if (auto known = deviceByUuid(uuid)) {
+        Json& record = *known;
         mergeDeviceFields(record, body);
         if (accountId != 0) {  // a signed-out update keeps the owner
             record["uid"] = accountId;
         }
         record["UpdatedAt"] = toStd(now);
+        if (!m_devices.update(record)) {
+            return storageFailed();
+        }
         return success(record, QStringLiteral("创建成功"));
     }
 
@@ -78,13 +86,11 @@ Json DeviceService::registerDevice(qint64 accountId, const Json& body) {
     }
     Json record = pickKeys(Json::object(), kDeviceRecordKeys);
     mergeDeviceFields(record, body);
-    const qint64 id = m_nextDeviceId++;
-    record["ID"] = id;
     record["uuid"] = toStd(uuid);
     record["CreatedAt"] = toStd(now);
     record["UpdatedAt"] = toStd(now);
     record["uid"] = accountId != 0 ? Json(accountId) : Json(nullptr);
-    // A device that lost the server's state (a restarted development server) keeps its ID.
+    // A device the server does not know (a new or reset data folder) keeps the ID it brings.
     const QString offered = textOf(body, "connId");
     record["connId"] = toStd(isConnId(offered) && !connIdTaken(offered) ? offered : newConnId());
     if (textOf(record, "connPwd").isEmpty()) {
@@ -93,8 +99,11 @@ Json DeviceService::registerDevice(qint64 accountId, const Json& body) {
     if (record["status"].is_null()) {
         record["status"] = 0;
     }
-    m_devices.emplace(id, record);
-    m_deviceByUuid.insert(uuid, id);
+    const auto id = m_devices.insert(record);
+    if (!id) {
+        return storageFailed();
+    }
+    record["ID"] = *id;
     return success(record, QStringLiteral("创建成功"));
 }
 
@@ -102,16 +111,19 @@ Json DeviceService::updateDevice(qint64 accountId, const Json& body) {
     if (const QString error = deviceFieldTypeError(body); !error.isEmpty()) {
         return failure(error);
     }
-    const auto known = m_deviceByUuid.constFind(textOf(body, "uuid"));
-    if (known == m_deviceByUuid.constEnd()) {
+    auto known = deviceByUuid(textOf(body, "uuid"));
+    if (!known) {
         return failure(QStringLiteral("设备不存在"));
     }
-    Json& record = m_devices.at(*known);
+    Json& record = *known;
     mergeDeviceFields(record, body);
     if (accountId != 0) {  // a signed-out update keeps the owner
         record["uid"] = accountId;
     }
     record["UpdatedAt"] = toStd(nowTimestamp());
+    if (!m_devices.update(record)) {
+        return storageFailed();
+    }
     return success(record, QStringLiteral("更新成功"));
 }
 
@@ -125,13 +137,12 @@ Json DeviceService::createEntry(qint64 accountId, const Json& body) {
         return failure(QStringLiteral("参数错误: 缺少 deviceUUID"));
     }
     const QString now = nowTimestamp();
-    for (auto& [id, entry] : m_entries) {
-        const bool same =
-            entry["uid"] == accountId && (!uuid.isEmpty() ? textOf(entry, "deviceUUID") == uuid
-                                                          : textOf(entry, "connId") == connId);
-        if (!same) {
-            continue;
-        }
+    auto same =
+        !uuid.isEmpty()
+            ? m_entries.selectOne(QStringLiteral("uid = ? AND deviceUUID = ?"), {accountId, uuid})
+            : m_entries.selectOne(QStringLiteral("uid = ? AND connId = ?"), {accountId, connId});
+    if (same) {
+        Json& entry = *same;
         // A repeated connection: count it, refresh what the device reported. The entry's name
         // stays, since the user may have renamed it.
         for (const char* key : {"role", "connId", "connPwd", "cryptConnPwd"}) {
@@ -145,53 +156,56 @@ Json DeviceService::createEntry(qint64 accountId, const Json& body) {
         entry["connTimes"] = entry["connTimes"].get<qint64>() + 1;
         entry["lastConnAt"] = toStd(now);
         entry["UpdatedAt"] = toStd(now);
+        if (!m_entries.update(entry)) {
+            return storageFailed();
+        }
         return success(entryJson(entry, false), QStringLiteral("创建成功"));
     }
     Json entry = pickKeys(body, kDeviceEntryKeys);
-    const qint64 id = m_nextEntryId++;
-    entry["ID"] = id;
     entry["CreatedAt"] = toStd(now);
     entry["UpdatedAt"] = toStd(now);
     entry["uid"] = accountId;
     entry["lastConnAt"] = toStd(now);
     entry["connTimes"] = 1;
-    m_entries.emplace(id, entry);
+    const auto id = m_entries.insert(entry);
+    if (!id) {
+        return storageFailed();
+    }
+    entry["ID"] = *id;
     return success(entryJson(entry, false), QStringLiteral("创建成功"));
 }
 
 Json DeviceService::listEntries(qint64 accountId, int page, int pageSize) const {
     Json all = Json::array();
-    for (const auto& [id, entry] : m_entries) {
-        if (entry["uid"] == accountId) {
-            all.push_back(entryJson(entry, false));
-        }
+    for (const Json& entry : m_entries.select(QStringLiteral("uid = ?"), {accountId})) {
+        all.push_back(entryJson(entry, false));
     }
     return success(pagedList(all, page, pageSize), QStringLiteral("获取成功"));
 }
 
-Json* DeviceService::ownEntry(qint64 accountId, const Json& body, Json* error) {
+std::optional<Json> DeviceService::ownEntry(qint64 accountId, const Json& body, Json* error) const {
     JsonFields fields(body);
     const auto id = fields.integer("ID");
     if (fields.failed() || !id) {
         *error = failure(fields.failed() ? fields.error() : QStringLiteral("参数错误: 缺少 ID"));
-        return nullptr;
+        return std::nullopt;
     }
-    const auto it = m_entries.find(*id);
-    if (it == m_entries.end()) {
+    auto entry = m_entries.selectOne(QStringLiteral("ID = ?"), {*id});
+    if (!entry) {
         *error = failure(QStringLiteral("记录不存在"));
-        return nullptr;
+        return std::nullopt;
     }
-    if (it->second["uid"] != accountId) {
+    if ((*entry)["uid"] != accountId) {
         *error = failure(QStringLiteral("无权操作"));
-        return nullptr;
+        return std::nullopt;
     }
-    return &it->second;
+    return entry;
 }
 
 Json DeviceService::updateEntry(qint64 accountId, const Json& body) {
     Json error;
-    Json* entry = ownEntry(accountId, body, &error);
-    if (entry == nullptr) {
+    auto entry = ownEntry(accountId, body, &error);
+    if (!entry) {
         return error;
     }
     JsonFields fields(body);
@@ -207,41 +221,45 @@ Json DeviceService::updateEntry(qint64 accountId, const Json& body) {
         (*entry)["cryptConnPwd"] = toStd(cryptConnPwd);
     }
     (*entry)["UpdatedAt"] = toStd(nowTimestamp());
+    if (!m_entries.update(*entry)) {
+        return storageFailed();
+    }
     return success(Json::object(), QStringLiteral("更新成功"));
 }
 
 Json DeviceService::deleteEntry(qint64 accountId, const Json& body) {
     Json error;
-    Json* entry = ownEntry(accountId, body, &error);
-    if (entry == nullptr) {
+    const auto entry = ownEntry(accountId, body, &error);
+    if (!entry) {
         return error;
     }
-    m_entries.erase((*entry)["ID"].get<qint64>());
+    if (!m_entries.remove(QStringLiteral("ID = ?"), {(*entry)["ID"].get<qint64>()})) {
+        return storageFailed();
+    }
     return success(Json::object(), QStringLiteral("删除成功"));
 }
 
 Json DeviceService::findEntry(qint64 accountId, qint64 entryId) const {
-    const auto it = m_entries.find(entryId);
-    if (it == m_entries.end()) {
+    const auto entry = m_entries.selectOne(QStringLiteral("ID = ?"), {entryId});
+    if (!entry) {
         return failure(QStringLiteral("记录不存在"));
     }
-    if (it->second["uid"] != accountId) {
+    if ((*entry)["uid"] != accountId) {
         return failure(QStringLiteral("无权操作"));
     }
-    return success(Json{{"remyDevice", entryJson(it->second, true)}}, QStringLiteral("查询成功"));
+    return success(Json{{"remyDevice", entryJson(*entry, true)}}, QStringLiteral("查询成功"));
 }
 
-void DeviceService::removeAccount(qint64 accountId) {
-    std::erase_if(m_entries,
-                  [accountId](const auto& item) { return item.second["uid"] == accountId; });
+bool DeviceService::removeAccount(qint64 accountId) {
+    return m_entries.remove(QStringLiteral("uid = ?"), {accountId});
 }
 
 Json DeviceService::listedDevice(const QString& uuid) const {
-    const auto known = m_deviceByUuid.constFind(uuid);
-    if (uuid.isEmpty() || known == m_deviceByUuid.constEnd()) {
+    const auto known = deviceByUuid(uuid);
+    if (!known) {
         return nullptr;
     }
-    Json device = pickKeys(m_devices.at(*known), kListedDeviceKeys);
+    Json device = pickKeys(*known, kListedDeviceKeys);
     device["connPwd"] = nullptr;
     return device;
 }

@@ -4,14 +4,15 @@
 // unique 9-digit device ID ("connId") and a 3-digit connection password ("connPwd") when the
 // device brings none; registering the same uuid again updates that record and keeps both. An
 // account's device entries ("/myDevice/...") are the devices it connected from or to; only the
-// account that owns an entry may read, change or delete it.
+// account that owns an entry may read, change or delete it. Both live in the database.
 #pragma once
 
-#include <QHash>
 #include <QString>
-#include <map>
+#include <optional>
 
+#include "devserver/Database.h"
 #include "devserver/Json.h"
+#include "devserver/RecordTable.h"
 
 namespace devserver {
 
@@ -19,6 +20,8 @@ class DeviceService {
 public:
     static constexpr int kConnIdLength = 9;
     static constexpr int kConnPwdLength = 3;
+
+    explicit DeviceService(Database& database);
 
     // "/base/createDeviceByApp": data = the stored record with all 19 keys.
     Json registerDevice(qint64 accountId, const Json& body);
@@ -37,8 +40,8 @@ public:
     // "/myDevice/findMyDeviceByApp" ?ID=: data {"remyDevice": ...}.
     Json findEntry(qint64 accountId, qint64 entryId) const;
 
-    // Drops an account's entries (the account was deleted).
-    void removeAccount(qint64 accountId);
+    // Drops an account's entries (the account was deleted); false when the database failed.
+    bool removeAccount(qint64 accountId);
 
 private:
     QString newConnId() const;
@@ -46,14 +49,12 @@ private:
     // The device as listed under an entry: the stored record without its plain password.
     Json listedDevice(const QString& uuid) const;
     Json entryJson(const Json& entry, bool detail) const;
+    std::optional<Json> deviceByUuid(const QString& uuid) const;
     // The entry with the body's "ID" when the account owns it, else an error envelope.
-    Json* ownEntry(qint64 accountId, const Json& body, Json* error);
+    std::optional<Json> ownEntry(qint64 accountId, const Json& body, Json* error) const;
 
-    std::map<qint64, Json> m_devices;  // by record ID
-    QHash<QString, qint64> m_deviceByUuid;
-    qint64 m_nextDeviceId = 1;
-    std::map<qint64, Json> m_entries;  // by entry ID
-    qint64 m_nextEntryId = 1;
+    RecordTable m_devices;
+    RecordTable m_entries;
 };
 
 }  // namespace devserver

@@ -84,14 +84,16 @@ bool InfoContent::isNewer(const QString& offered, const QString& running) {
 }
 
 Json InfoContent::checkAppVersion(const HttpRequest& request) const {
-    if (!m_upgrade) {
+    const auto offer = m_upgradeOffer.load();
+    if (!offer) {
         return success(Json::object(), QStringLiteral("已是最新版本"));
     }
-    const QString offered = toQString((*m_upgrade)["versionCode"].get<std::string>());
-    if (!m_offerToAll && !isNewer(offered, request.queryValue(QStringLiteral("versionCode")))) {
+    const QString offered = toQString(offer->record["versionCode"].get<std::string>());
+    if (!offer->offerToAll &&
+        !isNewer(offered, request.queryValue(QStringLiteral("versionCode")))) {
         return success(Json::object(), QStringLiteral("已是最新版本"));
     }
-    return success(Json{{"upgradeVersion", *m_upgrade}}, QStringLiteral("发现新版本"));
+    return success(Json{{"upgradeVersion", offer->record}}, QStringLiteral("发现新版本"));
 }
 
 bool InfoContent::setUpgradeOffer(const Json& offer, QString* error) {
@@ -120,8 +122,10 @@ bool InfoContent::setUpgradeOffer(const Json& offer, QString* error) {
     record["fileName"] = field("fileName", nullptr);
     record["md5"] = field("md5", nullptr);
     record["downloadUrl"] = field("downloadUrl", "https://download.telmora.example/latest");
-    m_upgrade = std::move(record);
-    m_offerToAll = field("offerToAll", false) == true;
+    if (!m_upgradeOffer.save(UpgradeOffer{std::move(record), field("offerToAll", false) == true})) {
+        *error = QStringLiteral("the offer could not be stored");
+        return false;
+    }
     return true;
 }
 

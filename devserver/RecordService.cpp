@@ -8,6 +8,17 @@
 
 namespace devserver {
 
+namespace {
+
+// A use record as the service answers it, in this order.
+constexpr std::array<const char*, 9> kUseRecordKeys = {
+    "ID", "CreatedAt", "UpdatedAt", "uid", "fromConnId", "toConnId", "module", "note", "status"};
+
+}  // namespace
+
+RecordService::RecordService(Database& database)
+    : m_useRecords(database, "useRecords", kUseRecordKeys), m_reports(database) {}
+
 Json RecordService::createUseRecord(qint64 accountId, const Json& body) {
     JsonFields fields(body);
     const auto fromConnId = fields.text("fromConnId");
@@ -25,9 +36,8 @@ Json RecordService::createUseRecord(qint64 accountId, const Json& body) {
         return text ? Json(toStd(*text)) : Json(nullptr);
     };
     const QString now = nowTimestamp();
-    const qint64 id = m_nextUseRecordId++;
     Json record = Json::object();
-    record["ID"] = id;
+    record["ID"] = nullptr;  // first, as answered; the database assigns it
     record["CreatedAt"] = toStd(now);
     record["UpdatedAt"] = toStd(now);
     record["uid"] = accountId;
@@ -36,16 +46,19 @@ Json RecordService::createUseRecord(qint64 accountId, const Json& body) {
     record["module"] = textOrNull(module);
     record["note"] = textOrNull(note);
     record["status"] = status ? Json(*status) : Json(nullptr);
-    m_useRecords.emplace(id, record);
+    const auto id = m_useRecords.insert(record);
+    if (!id) {
+        return storageFailed();
+    }
+    record["ID"] = *id;
     return success(record, QStringLiteral("创建成功"));
 }
 
 Json RecordService::listUseRecords(qint64 accountId, int page, int pageSize) const {
     Json all = Json::array();
-    for (auto it = m_useRecords.rbegin(); it != m_useRecords.rend(); ++it) {
-        if (it->second["uid"] == accountId) {
-            all.push_back(it->second);
-        }
+    for (Json& record :
+         m_useRecords.select(QStringLiteral("uid = ?"), {accountId}, QStringLiteral("ID DESC"))) {
+        all.push_back(std::move(record));
     }
     return success(pagedList(all, page, pageSize), QStringLiteral("获取成功"));
 }
@@ -64,7 +77,9 @@ Json RecordService::createFeedback(qint64 accountId, const Json& body) {
     if (feedback.content.trimmed().isEmpty()) {
         return failure(QStringLiteral("反馈内容不能为空"));
     }
-    m_feedback.append(std::move(feedback));
+    if (!m_reports.addFeedback(feedback)) {
+        return storageFailed();
+    }
     return success(Json::object(), QStringLiteral("提交成功"));
 }
 
@@ -88,13 +103,14 @@ Json RecordService::uploadLog(qint64 accountId, const HttpRequest& request) {
     upload.fileName = *file->fileName;
     upload.content = file->content;
     upload.receivedAt = nowTimestamp();
-    m_uploads.append(std::move(upload));
+    if (!m_reports.addUpload(upload)) {
+        return storageFailed();
+    }
     return success(Json::object(), QStringLiteral("上传成功"));
 }
 
-void RecordService::removeAccount(qint64 accountId) {
-    std::erase_if(m_useRecords,
-                  [accountId](const auto& item) { return item.second["uid"] == accountId; });
+bool RecordService::removeAccount(qint64 accountId) {
+    return m_useRecords.remove(QStringLiteral("uid = ?"), {accountId});
 }
 
 }  // namespace devserver

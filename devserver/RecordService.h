@@ -1,33 +1,24 @@
-// What the app reports to the service: use records, feedback and uploaded log files.
+// What the app reports to the service: use records, feedback and uploaded log files, all kept in
+// the database.
 #pragma once
 
-#include <QByteArray>
 #include <QList>
 #include <QString>
-#include <map>
 
+#include "devserver/Database.h"
 #include "devserver/HttpRequest.h"
 #include "devserver/Json.h"
+#include "devserver/RecordTable.h"
+#include "devserver/ReportStore.h"
 
 namespace devserver {
 
 class RecordService {
 public:
-    struct UploadedLog {
-        qint64 accountId = 0;
-        QString connId;
-        QString fileName;
-        QByteArray content;
-        QString receivedAt;
-    };
+    using UploadedLog = devserver::UploadedLog;
+    using Feedback = devserver::Feedback;
 
-    struct Feedback {
-        qint64 accountId = 0;
-        QString content;
-        QString email;
-        QString phone;
-        QString receivedAt;
-    };
+    explicit RecordService(Database& database);
 
     // "/useRecord/createMyUseRecord": body a use record; the server sets ID, times and "uid".
     Json createUseRecord(qint64 accountId, const Json& body);
@@ -38,17 +29,15 @@ public:
     // "/base/uploadLogs": a multipart form with the fields "connId" and "file".
     Json uploadLog(qint64 accountId, const HttpRequest& request);
 
-    const QList<UploadedLog>& uploads() const { return m_uploads; }
-    const QList<Feedback>& feedback() const { return m_feedback; }
+    QList<UploadedLog> uploads() const { return m_reports.uploads(); }
+    QList<Feedback> feedback() const { return m_reports.feedback(); }
 
-    // Drops an account's use records (the account was deleted).
-    void removeAccount(qint64 accountId);
+    // Drops an account's use records (the account was deleted); false when the database failed.
+    bool removeAccount(qint64 accountId);
 
 private:
-    std::map<qint64, Json> m_useRecords;  // by ID
-    qint64 m_nextUseRecordId = 1;
-    QList<UploadedLog> m_uploads;
-    QList<Feedback> m_feedback;
+    RecordTable m_useRecords;
+    ReportStore m_reports;
 };
 
 }  // namespace devserver

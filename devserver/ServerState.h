@@ -1,7 +1,9 @@
-// Everything the server keeps in memory; a reset replaces it whole.
+// What the server answers from: the services over its database, and what only tests look at and
+// is kept in memory (faults, the request log). A reset empties the database and replaces the rest.
 #pragma once
 
 #include "devserver/AccountService.h"
+#include "devserver/Database.h"
 #include "devserver/DeviceService.h"
 #include "devserver/FaultTable.h"
 #include "devserver/InfoContent.h"
@@ -12,8 +14,14 @@
 namespace devserver {
 
 struct ServerState {
-    explicit ServerState(LogSink log) : accounts(std::move(log)) {}
+    ServerState(LogSink log, Database& database)
+        : database(database),
+          accounts(std::move(log), database),
+          devices(database),
+          records(database),
+          info(database) {}
 
+    Database& database;
     AccountService accounts;
     DeviceService devices;
     RecordService records;

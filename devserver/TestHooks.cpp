@@ -46,7 +46,7 @@ Json feedbackJson(const RecordService& records) {
 
 }  // namespace
 
-TestHooks::TestHooks(std::function<void()> resetState) : m_resetState(std::move(resetState)) {}
+TestHooks::TestHooks(std::function<bool()> resetState) : m_resetState(std::move(resetState)) {}
 
 HttpReply TestHooks::handle(ServerState& state, const HttpRequest& request,
                             const QString& path) const {
@@ -109,7 +109,10 @@ HttpReply TestHooks::handle(ServerState& state, const HttpRequest& request,
         return answer(200, Json{{"offered", false}});
     }
     if (hook == QLatin1String("/reset") && method == "POST") {
-        m_resetState();
+        if (!m_resetState()) {
+            return answer(500,
+                          Json{{"reset", false}, {"error", "the database could not be emptied"}});
+        }
         return answer(200, Json{{"reset", true}});
     }
     return answer(404, Json{{"error", "unknown test hook"}});

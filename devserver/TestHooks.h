@@ -9,8 +9,9 @@
 //   GET    /__test/feedback              the feedback received
 //   POST   /__test/upgradeVersion        the version offered for upgrade (see InfoContent)
 //   DELETE /__test/upgradeVersion        no upgrade offered
-//   POST   /__test/reset                 back to the state at start (also forgets the
-//                                        signalling frames received and lifts a silence)
+//   POST   /__test/reset                 back to the state of a first start: empties the
+//                                        database, creates the start accounts again, forgets
+//                                        the signalling frames received and lifts a silence
 // The signalling hooks under "/__test/signal/" are answered by SignalTestHooks.
 #pragma once
 
@@ -24,7 +25,8 @@ namespace devserver {
 
 class TestHooks {
 public:
-    explicit TestHooks(std::function<void()> resetState);
+    // resetState: false when the state could not be reset.
+    explicit TestHooks(std::function<bool()> resetState);
 
     // path: the request path with slashes collapsed, starting with "/__test/".
     HttpReply handle(ServerState& state, const HttpRequest& request, const QString& path) const;
@@ -32,7 +34,7 @@ public:
 private:
     HttpReply setFault(ServerState& state, const HttpRequest& request) const;
 
-    std::function<void()> m_resetState;
+    std::function<bool()> m_resetState;
 };
 
 }  // namespace devserver

@@ -1,12 +1,15 @@
 // devserver: the local account server for tests and local runs of the app.
 //
 //   devserver [--port N] [--bind ADDRESS] [--cert FILE --key FILE] [--account PHONE:PASSWORD]...
-//             [--signal-port N] [--keepalive SECONDS]
+//             [--data-dir DIR] [--signal-port N] [--keepalive SECONDS]
 //             [--turn-secret S] [--turn-port N] [--turn-ttl SECONDS]
 //
-// Prints "listening on https://<address>:<port>" and "signalling on wss://<address>:<port>/ws"
-// once it accepts connections, then one line per request and signalling event (secrets hidden).
-// SMS codes are written to the log instead of being sent.
+// With --data-dir the accounts, devices and reports are kept in DIR/devserver.sqlite and survive a
+// restart; without it they live in memory only (nothing of a user's is touched unless asked).
+//
+// Prints "listening on https://<address>:<port>", "signalling on wss://<address>:<port>/ws" and
+// "state in <database file>" once it accepts connections, then one line per request and
+// signalling event (secrets hidden). SMS codes are written to the log instead of being sent.
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <cstdio>
@@ -35,6 +38,10 @@ int main(int argc, char** argv) {
     const QCommandLineOption accountOption(
         QStringLiteral("account"), QStringLiteral("An account that exists at start (repeatable)."),
         QStringLiteral("PHONE:PASSWORD"));
+    const QCommandLineOption dataDirOption(
+        QStringLiteral("data-dir"),
+        QStringLiteral("Folder that keeps the server's database; without it nothing is kept."),
+        QStringLiteral("DIR"));
     const QCommandLineOption signalPortOption(
         QStringLiteral("signal-port"),
         QStringLiteral("Port of the signalling WebSocket; 0 picks a free one."),
@@ -53,7 +60,7 @@ int main(int argc, char** argv) {
         QStringLiteral("turn-ttl"), QStringLiteral("Lifetime of TURN credentials in seconds."),
         QStringLiteral("SECONDS"),
         QString::number(devserver::DevServerOptions::kDefaultTurnTtlSeconds));
-    parser.addOptions({portOption, bindOption, certOption, keyOption, accountOption,
+    parser.addOptions({portOption, bindOption, certOption, keyOption, accountOption, dataDirOption,
                        signalPortOption, keepaliveOption, turnSecretOption, turnPortOption,
                        turnTtlOption});
     parser.process(app);
@@ -96,6 +103,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "devserver: --bind needs an IP address\n");
         return 2;
     }
+    options.dataDir = parser.value(dataDirOption);
     options.certFile = parser.value(certOption);
     options.keyFile = parser.value(keyOption);
     for (const QString& account : parser.values(accountOption)) {
@@ -116,6 +124,8 @@ int main(int argc, char** argv) {
     std::printf("listening on https://%s:%u\n", qPrintable(options.bindAddress.toString()),
                 unsigned(server.port()));
     std::printf("signalling on %s\n", qPrintable(server.signalUrl().toString()));
+    std::printf("state in %s\n", server.dataFile().isEmpty() ? "memory only (no --data-dir)"
+                                                             : qPrintable(server.dataFile()));
     std::fflush(stdout);
     return app.exec();
 }

@@ -8,15 +8,21 @@ build="$root/build/debug"
 app="$build/bundle/telmora_remote"
 
 port=8443
+# Accounts and devices of local runs survive a restart of the server.
+data="${XDG_DATA_HOME:-$HOME/.local/share}/com.telmora.dorvel/devserver"
 if ! (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
-  "$build/devserver/devserver" --port "$port" >"$build/devserver.log" 2>&1 &
+  "$build/devserver/devserver" --port "$port" --data-dir "$data" >"$build/devserver.log" 2>&1 &
   server=$!
   trap 'kill "$server" 2>/dev/null || true' EXIT
   for _ in $(seq 1 50); do
     (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
+    if ! kill -0 "$server" 2>/dev/null; then
+      cat "$build/devserver.log" >&2
+      exit 1
+    fi
     sleep 0.1
   done
-  echo "Local account server on https://localhost:$port (log: $build/devserver.log)" >&2
+  echo "Local account server on https://localhost:$port (data: $data, log: $build/devserver.log)" >&2
 fi
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

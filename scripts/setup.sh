@@ -9,6 +9,8 @@ packages=(
   # Qt 6 and QCoro
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
   qt6-websockets-dev qt6-svg-dev qt6-qpa-plugins qcoro-qt6-dev
+  # the local servers' database (qt6-base-dev brings the Qt SQL headers; this is the driver)
+  libqt6sql6-sqlite
   qml6-module-qtqml qml6-module-qtqml-workerscript qml6-module-qtquick
   qml6-module-qtquick-controls qml6-module-qtquick-layouts qml6-module-qtquick-templates
   qml6-module-qtquick-window qml6-module-qtquick-dialogs qml6-module-qtquick-shapes

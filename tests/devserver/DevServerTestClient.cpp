@@ -23,6 +23,10 @@ QSslConfiguration trustingTestCa() {
 }
 
 void DevServerTest::SetUp() {
+    startServer();
+}
+
+void DevServerTest::startServer() {
     DevServerOptions options;
     adjustOptions(options);
     options.port = 0;

@@ -35,6 +35,9 @@ protected:
     void SetUp() override;
     // Lets a fixture change how its server starts (ports are 0 whatever it sets).
     virtual void adjustOptions(DevServerOptions& /*options*/) {}
+    // Starts a server with the fixture's options, as SetUp does; after server.reset() a test may
+    // start the next one (on the same data folder, for instance).
+    void startServer();
     void TearDown() override;
 
     QUrl url(const QString& pathAndQuery) const;

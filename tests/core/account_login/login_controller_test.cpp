@@ -1,6 +1,6 @@
 // The login page's controller against the real account server, opened through its own route.
-#include <QCoreApplication>
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 
 #include "app/core/account/login/LoginController.h"
 #include "app/pages/mine/MineController.h"
@@ -134,7 +134,7 @@ TEST_F(LoginControllerTest, SuccessStoresTheUserSignsInAndLeavesOnlyHome) {
     const std::string token = Json::parse(*stored)["appToken"].get<std::string>();
     const auto accountId = server->state().accounts.accountForToken(QString::fromStdString(token));
     ASSERT_TRUE(accountId);
-    const devserver::Account* account = server->state().accounts.account(*accountId);
+    const std::optional<devserver::Account> account = server->state().accounts.account(*accountId);
     ASSERT_TRUE(account);
     EXPECT_EQ(*stored, R"({"unregistered":false,"appToken":")" + token + R"(","nickName":")" +
                            account->nickName.toStdString() + R"(","userName":"13800000000",)" +

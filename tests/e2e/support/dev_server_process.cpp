@@ -12,12 +12,14 @@
 
 namespace e2e {
 
-DevServerProcess::DevServerProcess(const QStringList& arguments) {
+DevServerProcess::DevServerProcess(const QStringList& arguments, const QString& dataDir) {
     process_.setProcessChannelMode(QProcess::MergedChannels);
-    process_.start(QStringLiteral(TM_DEVSERVER_PATH),
-                   QStringList{QStringLiteral("--port"), QStringLiteral("0"),
-                               QStringLiteral("--signal-port"), QStringLiteral("0")} +
-                       arguments);
+    process_.start(
+        QStringLiteral(TM_DEVSERVER_PATH),
+        QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--signal-port"),
+                    QStringLiteral("0"), QStringLiteral("--data-dir"),
+                    dataDir.isEmpty() ? ownDataDir_.path() : dataDir} +
+            arguments);
     if (!process_.waitForStarted(10000)) {
         return;
     }

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -14,8 +15,9 @@ class AppInstance;
 
 class DevServerProcess {
 public:
-    // Extra arguments, e.g. {"--account", "13800000000:secret"}.
-    explicit DevServerProcess(const QStringList& arguments = {});
+    // Extra arguments, e.g. {"--account", "13800000000:secret"}. dataDir: the server's data folder
+    // (a server started again on it finds everything); empty: a fresh one removed at the end.
+    explicit DevServerProcess(const QStringList& arguments = {}, const QString& dataDir = {});
     ~DevServerProcess();
 
     bool ok() const { return port_ != 0; }
@@ -33,6 +35,7 @@ public:
     std::optional<nlohmann::json> hook(const QByteArray& method, const QString& path);
 
 private:
+    QTemporaryDir ownDataDir_;
     QProcess process_;
     quint16 port_ = 0;
     quint16 signalPort_ = 0;
