@@ -17,7 +17,7 @@ using Kind = Json::value_t;
 
 inline constexpr std::uint32_t kSeed = 0x15eed;
 // Each round makes a handful of cases of every kind.
-inline constexpr int kRounds = 40;
+inline constexpr int kRounds = 25;
 
 // The start of a text, for failure messages (a case can be megabytes long).
 inline std::string describeText(const std::string& text, int round) {

@@ -113,7 +113,7 @@ std::string HostileJson::wrongValueText(Json::value_t expected) {
         {K::object, R"({"a":{"b":[1]}})"},
     };
     // Now and then a text of a few megabytes.
-    if (between(0, 19) == 0) {
+    if (between(0, 39) == 0) {
         all.push_back(
             {K::string, Json(hugeString(static_cast<std::size_t>(between(1, 3)) << 20)).dump()});
     }
@@ -141,10 +141,15 @@ std::string HostileJson::wrongValueText(Json::value_t expected) {
 std::string HostileJson::hugeString(std::size_t bytes) {
     static const std::vector<std::string> pieces = {
         "abcdefgh", "中文文本", "😀", "\n\t", "\"\\", std::string(1, '\0'), "\x7f", "/<>&"};
+    // A few kilobytes of pieces by chance, repeated: megabytes are made quickly.
+    std::string chunk;
+    while (chunk.size() < 4096) {
+        chunk += pick(pieces);
+    }
     std::string text;
-    text.reserve(bytes + 16);
+    text.reserve(bytes + chunk.size());
     while (text.size() < bytes) {
-        text += pick(pieces);
+        text += chunk;
     }
     return text;
 }

@@ -64,6 +64,12 @@ BoundedJson parseBoundedJson(std::string_view text, int maxNesting) {
         result.fault = JsonTextFault::TooDeep;
         return result;
     }
+    // JSON text never holds a raw NUL (in a string it must be escaped), but nlohmann's parser
+    // takes one after a complete value as the end of the input and ignores what follows.
+    if (text.find('\0') != std::string_view::npos) {
+        result.fault = JsonTextFault::NotJson;
+        return result;
+    }
     result.value = nlohmann::ordered_json::parse(text.begin(), text.end(), nullptr, false);
     if (result.value.is_discarded()) {
         result.fault = JsonTextFault::NotJson;

@@ -26,7 +26,7 @@ int jsonNesting(std::string_view text, int limit = kMaxJsonNesting);
 
 enum class JsonTextFault {
     None,
-    NotJson,  // not a complete JSON text (syntax, truncation, invalid UTF-8 in a string)
+    NotJson,  // not one complete JSON text (syntax, truncation, invalid UTF-8, a raw NUL byte)
     TooDeep,  // arrays and objects nest deeper than the limit
 };
 

@@ -98,7 +98,8 @@ TEST(BoundedJson, TellsTextsThatAreNotJsonFromDeepOnes) {
     for (const std::string& text :
          {std::string(), std::string("{\"a\":"), std::string("[1,2"), std::string("nul"),
           std::string("{\"a\":1}x"), std::string("\"\xff\xfe\""), std::string("[\"a\0b\"]", 7),
-          std::string("1e400"), std::string("[\"\\ud800\"]")}) {
+          std::string("{}\0", 3), std::string("{\"a\":1}\0{\"b\":2}", 15), std::string("1e400"),
+          std::string("[\"\\ud800\"]")}) {
         const auto read = parseBoundedJson(text);
         EXPECT_EQ(read.fault, JsonTextFault::NotJson) << text;
         EXPECT_EQ(read.faultText(), "not JSON");

@@ -14,6 +14,7 @@
 namespace {
 
 using app::Json;
+using app::SessionController;
 using tmtest::HostileJson;
 using tmtest::LogCapture;
 using tmtest::waitUntil;
