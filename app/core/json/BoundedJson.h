@@ -7,6 +7,7 @@
 // Pure and without Qt, so that the app and the development server share it.
 #pragma once
 
+#include <concepts>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
