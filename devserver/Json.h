@@ -5,6 +5,9 @@
 #include <QByteArray>
 #include <QString>
 #include <nlohmann/json.hpp>
+#include <string>
+
+#include "app/core/json/BoundedJson.h"
 
 namespace devserver {
 
@@ -24,9 +27,15 @@ inline QByteArray dumpJson(const Json& value) {
     return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// Parses a JSON text; a text that is not JSON gives a "discarded" value (see Json::is_discarded).
-inline Json parseJson(const QByteArray& text) {
-    return Json::parse(text.begin(), text.end(), nullptr, false);
+// Parses a JSON text from a client. A text that is not JSON, or that nests deeper than any
+// request or frame the server reads, gives a "discarded" value (see Json::is_discarded) and the
+// reason in *error when asked.
+inline Json parseJson(const QByteArray& text, std::string* error = nullptr) {
+    app::BoundedJson read = app::parseBoundedJson(text);
+    if (error) {
+        *error = read.faultText();
+    }
+    return std::move(read.value);
 }
 
 }  // namespace devserver

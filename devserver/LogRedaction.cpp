@@ -73,9 +73,10 @@ QString describeBody(const HttpRequest& request) {
         }
         return QStringLiteral("multipart {%1}").arg(fields.join(QStringLiteral(", ")));
     }
-    const Json body = parseJson(request.body);
+    std::string error;
+    const Json body = parseJson(request.body, &error);
     if (body.is_discarded()) {
-        return QStringLiteral("(%1 bytes, not JSON)").arg(request.body.size());
+        return QStringLiteral("(%1 bytes, %2)").arg(request.body.size()).arg(toQString(error));
     }
     return QString::fromUtf8(dumpJson(redactSecrets(body)));
 }

@@ -51,9 +51,12 @@ Router::Result Router::dispatch(ServerState& state, const HttpRequest& request,
     Json body;
     const bool isForm = !MultipartForm::boundaryOf(request.header("content-type")).isEmpty();
     if (!isForm && !request.body.trimmed().isEmpty()) {
-        body = parseJson(request.body);
+        std::string error;
+        body = parseJson(request.body, &error);
         if (body.is_discarded()) {
-            return {200, failure(QStringLiteral("参数错误: 请求体不是 JSON"))};
+            return {
+                200,
+                failure(QStringLiteral("参数错误: 请求体不是 JSON (%1)").arg(toQString(error)))};
         }
     }
     return {200, match->handler(state, ApiCall{request, body, accountId})};

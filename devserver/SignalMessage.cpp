@@ -3,9 +3,10 @@
 namespace devserver {
 
 std::optional<SignalMessage> readSignalMessage(const QByteArray& text, QString* error) {
-    const Json message = parseJson(text);
+    std::string fault;
+    Json message = parseJson(text, &fault);
     if (message.is_discarded()) {
-        *error = QStringLiteral("message is not JSON");
+        *error = QStringLiteral("message is %1").arg(toQString(fault));
         return std::nullopt;
     }
     if (!message.is_object()) {
@@ -22,10 +23,15 @@ std::optional<SignalMessage> readSignalMessage(const QByteArray& text, QString* 
         *error = QStringLiteral("message has no \"data\"");
         return std::nullopt;
     }
-    Json content = *data;
+    // Moved out, not copied: the frame itself is not needed any more.
+    Json content = std::move(*data);
     if (content.is_string()) {
-        const std::string& inner = content.get_ref<const std::string&>();
-        content = Json::parse(inner.begin(), inner.end(), nullptr, false);
+        content =
+            parseJson(QByteArray::fromStdString(content.get_ref<const std::string&>()), &fault);
+        if (content.is_discarded()) {
+            *error = QStringLiteral("\"data\" text is %1").arg(toQString(fault));
+            return std::nullopt;
+        }
     }
     if (!content.is_object()) {
         *error = QStringLiteral("\"data\" is not a JSON object");
@@ -41,6 +47,10 @@ std::optional<QString> deviceIdField(const Json& data, const char* key) {
     }
     if (field->is_string() && !field->get_ref<const std::string&>().empty()) {
         return toQString(field->get<std::string>());
+    }
+    // Unsigned first: a number past the signed range would otherwise wrap to a negative ID.
+    if (field->is_number_unsigned()) {
+        return QString::number(field->get<quint64>());
     }
     if (field->is_number_integer()) {
         return QString::number(field->get<qint64>());

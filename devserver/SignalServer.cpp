@@ -214,8 +214,8 @@ void SignalServer::record(SignalRelay::ConnectionId sender, const QString& text,
     entry["type"] = outcome.type.isEmpty() ? Json(nullptr) : Json(toStd(outcome.type));
     entry["text"] = toStd(text);
     QString ignored;
-    const auto message = readSignalMessage(text.toUtf8(), &ignored);
-    entry["data"] = message ? message->data : Json(nullptr);
+    auto message = readSignalMessage(text.toUtf8(), &ignored);
+    entry["data"] = message ? std::move(message->data) : Json(nullptr);
     if (outcome.refused()) {
         entry["result"] = "refused";
         entry["reason"] = toStd(outcome.refusal);

@@ -7,6 +7,7 @@
 
 #include "app/core/api/ApiRules.h"
 #include "app/core/api/RequestLog.h"
+#include "app/core/json/BoundedJson.h"
 #include "app/core/logging/AppLog.h"
 #include "app/core/root/Notifier.h"
 #include "app/core/routing/Router.h"
@@ -75,9 +76,12 @@ QCoro::Task<ApiClient::Outcome> ApiClient::send(QNetworkRequest request, QByteAr
         if (status < 200 || status > 299) {
             outcome.error = QStringLiteral("HTTP status %1").arg(status);
         } else {
-            Json decoded = Json::parse(content.begin(), content.end(), nullptr, false);
-            if (decoded.is_object()) {
-                outcome.body = std::move(decoded);
+            BoundedJson decoded = parseBoundedJson(content);
+            if (decoded.value.is_object()) {
+                outcome.body = std::move(decoded.value);
+            } else if (!decoded.ok()) {
+                outcome.error = QStringLiteral("the answer is %1")
+                                    .arg(QString::fromStdString(decoded.faultText()));
             } else {
                 outcome.error = QStringLiteral("the answer is not a JSON object");
             }

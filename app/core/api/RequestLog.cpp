@@ -1,5 +1,6 @@
 #include "app/core/api/RequestLog.h"
 
+#include "app/core/json/BoundedJson.h"
 #include "app/core/logging/AppLog.h"
 #include "app/core/logging/Redaction.h"
 
@@ -28,11 +29,15 @@ std::string loggableBody(const QByteArray& body) {
     if (body.isEmpty()) {
         return {};
     }
-    const Json json = Json::parse(body.begin(), body.end(), nullptr, false);
-    if (json.is_discarded()) {
+    const BoundedJson json = parseBoundedJson(body);
+    if (json.fault == JsonTextFault::TooDeep) {
+        // Not shown: redaction cannot look inside it.
+        return "(" + std::to_string(body.size()) + " bytes of JSON " + json.faultText() + ")";
+    }
+    if (!json.ok()) {
         return body.toStdString();
     }
-    Json shown = redactSecrets(json);
+    Json shown = redactSecrets(json.value);
     shortenLongTexts(shown);
     return shown.dump(2, ' ', false, Json::error_handler_t::replace);
 }

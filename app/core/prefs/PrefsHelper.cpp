@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include "app/core/json/BoundedJson.h"
 #include "app/core/logging/AppLog.h"
 
 namespace app {
@@ -20,9 +21,13 @@ std::unique_ptr<PrefsHelper> PrefsHelper::open(const QString& filePath, QString*
         return nullptr;
     }
     const QByteArray content = file.readAll();
-    const Json document = Json::parse(content.begin(), content.end(), nullptr, false);
+    const BoundedJson read = parseBoundedJson(content);
+    const Json& document = read.value;
     if (!document.is_object()) {
-        *error = QStringLiteral("%1 is not a preferences file").arg(filePath);
+        *error = QStringLiteral("%1 is not a preferences file%2")
+                     .arg(filePath, read.ok() ? QString()
+                                              : QStringLiteral(": ") +
+                                                    QString::fromStdString(read.faultText()));
         return nullptr;
     }
     for (const auto& [key, value] : document.items()) {
@@ -81,12 +86,13 @@ std::optional<Json> PrefsHelper::getJson(const std::string& key) const {
     if (!text) {
         return std::nullopt;
     }
-    Json value = Json::parse(*text, nullptr, false);
-    if (value.is_discarded()) {
-        AppLog::logger().error("preferences: the value of {} is not JSON; read as absent", key);
+    BoundedJson value = parseBoundedJson(*text);
+    if (!value.ok()) {
+        AppLog::logger().error("preferences: the value of {} is {}; read as absent", key,
+                               value.faultText());
         return std::nullopt;
     }
-    return value;
+    return std::move(value.value);
 }
 
 std::optional<Json> PrefsHelper::getJsonObject(const std::string& key) const {

@@ -2,7 +2,8 @@
 
 #include <QFile>
 #include <cstdlib>
-#include <nlohmann/json.hpp>
+
+#include "app/core/json/BoundedJson.h"
 
 namespace app {
 
@@ -29,8 +30,8 @@ constexpr TextSetting kTextSettings[] = {
 
 std::optional<AppSettings> AppSettings::parse(const QByteArray& fileContent, const EnvLookup& env,
                                               QString* error) {
-    const auto document =
-        nlohmann::json::parse(fileContent.begin(), fileContent.end(), nullptr, false);
+    const BoundedJson read = parseBoundedJson(fileContent);
+    const auto& document = read.value;
     if (!document.is_object()) {
         *error = QStringLiteral("the settings file is not a JSON object");
         return std::nullopt;

@@ -1,8 +1,27 @@
 #include "app/session/chat/ChatMessage.h"
 
+#include <cstdint>
+#include <limits>
+
 namespace app {
 
 namespace {
+
+// A whole number within the range of an int; a wider one would be cut to another value.
+std::optional<int> intOf(const Json& value) {
+    constexpr std::int64_t low = std::numeric_limits<int>::min();
+    constexpr std::int64_t high = std::numeric_limits<int>::max();
+    if (value.is_number_unsigned()) {
+        const std::uint64_t number = value.get<std::uint64_t>();
+        return number <= static_cast<std::uint64_t>(high) ? std::optional(static_cast<int>(number))
+                                                          : std::nullopt;
+    }
+    if (!value.is_number_integer()) {
+        return std::nullopt;
+    }
+    const std::int64_t number = value.get<std::int64_t>();
+    return number >= low && number <= high ? std::optional(static_cast<int>(number)) : std::nullopt;
+}
 
 std::optional<QString> textOf(const Json& data, const char* key) {
     const auto it = data.find(key);
@@ -32,12 +51,12 @@ std::optional<ChatMessage> readChatMessage(const Json& data) {
     const auto to = textOf(data, "idTo");
     const auto timestamp = textOf(data, "timestamp");
     const auto content = textOf(data, "content");
-    const auto type = data.find("type");
-    if (!from || !to || !timestamp || !content || type == data.end() ||
-        !type->is_number_integer()) {
+    const auto typeField = data.find("type");
+    const std::optional<int> type = typeField == data.end() ? std::nullopt : intOf(*typeField);
+    if (!from || !to || !timestamp || !content || !type) {
         return std::nullopt;
     }
-    return ChatMessage{*from, *to, *timestamp, *content, type->get<int>()};
+    return ChatMessage{*from, *to, *timestamp, *content, *type};
 }
 
 ChatMessage systemChatLine(const QString& from, const QString& to, qint64 nowMs,

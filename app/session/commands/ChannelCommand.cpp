@@ -1,5 +1,7 @@
 #include "app/session/commands/ChannelCommand.h"
 
+#include "app/core/json/BoundedJson.h"
+
 namespace app {
 
 namespace {
@@ -28,18 +30,30 @@ QString encodeChannelCommand(const QString& type, const QString& cmd, const Json
     return QString::fromStdString(command.dump());
 }
 
-std::optional<ChannelCommand> parseChannelCommand(const QString& text) {
-    const Json object = Json::parse(text.toStdString(), nullptr, false);
-    if (!object.is_object()) {
+std::optional<ChannelCommand> parseChannelCommand(const QString& text, QString* error) {
+    const auto refuse = [error](const QString& reason) -> std::optional<ChannelCommand> {
+        if (error) {
+            *error = reason;
+        }
         return std::nullopt;
+    };
+    BoundedJson read = parseBoundedJson(text.toUtf8());
+    if (!read.ok()) {
+        return refuse(QString::fromStdString(read.faultText()));
+    }
+    Json& object = read.value;
+    if (!object.is_object()) {
+        return refuse(QStringLiteral("not a JSON object"));
     }
     ChannelCommand command;
-    if (!readText(object, "type", command.type) || !readText(object, "cmd", command.cmd) ||
-        !readText(object, "version", command.version)) {
-        return std::nullopt;
+    for (const auto& [key, out] : {std::pair{"type", &command.type}, std::pair{"cmd", &command.cmd},
+                                   std::pair{"version", &command.version}}) {
+        if (!readText(object, key, *out)) {
+            return refuse(QStringLiteral("\"%1\" is not a text").arg(QLatin1String(key)));
+        }
     }
     if (const auto data = object.find("data"); data != object.end() && !data->is_null()) {
-        command.data = *data;
+        command.data = std::move(*data);
     }
     return command;
 }

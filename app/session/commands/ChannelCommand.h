@@ -23,8 +23,9 @@ inline const QString kChannelCommandVersion = QStringLiteral("2");
 // The wire text of a command this side sends: the four keys in order, version "2".
 QString encodeChannelCommand(const QString& type, const QString& cmd, const Json& data);
 
-// The command a message holds; nothing when it is not a JSON object or when "type", "cmd" or
-// "version" is present but not a text. A missing or null key reads as absent.
-std::optional<ChannelCommand> parseChannelCommand(const QString& text);
+// The command a message holds; nothing (and the reason in *error when given) when it is not a
+// JSON object, nests too deep, or when "type", "cmd" or "version" is present but not a text. A
+// missing or null key reads as absent.
+std::optional<ChannelCommand> parseChannelCommand(const QString& text, QString* error = nullptr);
 
 }  // namespace app

@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <array>
 
+#include "app/core/json/BoundedJson.h"
+
 namespace app {
 
 namespace {
@@ -80,14 +82,6 @@ constexpr std::array kVersion1Requests{
     RequestEntry{"_sendCamera", CommandKind::ShowPeerVideo},
 };
 
-std::optional<Json> decodedText(const QString& text) {
-    Json decoded = Json::parse(text.toStdString(), nullptr, false);
-    if (decoded.is_discarded()) {
-        return std::nullopt;
-    }
-    return decoded;
-}
-
 Json wrapped(const char* key, const QString& text) {
     Json object = Json::object();
     object[key] = text.toStdString();
@@ -101,6 +95,20 @@ RoutedCommand routed(CommandKind kind, const QString& name, std::optional<Json> 
     command.name = name;
     command.data = std::move(data);
     command.debugLine = std::move(debugLine);
+    return command;
+}
+
+// An older message whose data text holds JSON: decoded, or the command goes on without data and
+// keeps the reason for the log.
+RoutedCommand routedDecoded(CommandKind kind, const QString& name, const QString& text,
+                            QString debugLine = {}) {
+    RoutedCommand command = routed(kind, name, std::nullopt, std::move(debugLine));
+    BoundedJson decoded = parseBoundedJson(text.toUtf8());
+    if (decoded.ok()) {
+        command.data = std::move(decoded.value);
+    } else {
+        command.dataError = QString::fromStdString(decoded.faultText());
+    }
     return command;
 }
 
@@ -120,18 +128,18 @@ RoutedCommand routeVersion1Request(const QString& request) {
 
 }  // namespace
 
-std::optional<RoutedCommand> routeVersion2(const ChannelCommand& command) {
+std::optional<RoutedCommand> routeVersion2(ChannelCommand command) {
     if (!command.cmd) {
         return std::nullopt;
     }
     const QString& cmd = *command.cmd;
     if (kFileCommands.contains(cmd)) {
-        return routed(CommandKind::File, cmd, command.data);
+        return routed(CommandKind::File, cmd, std::move(command.data));
     }
     for (const Version2Entry& entry : kVersion2Table) {
         if (cmd == QLatin1String(entry.cmd)) {
-            RoutedCommand routedCommand =
-                routed(entry.kind, cmd, command.data, QString::fromUtf8(entry.debugLine));
+            RoutedCommand routedCommand = routed(entry.kind, cmd, std::move(command.data),
+                                                 QString::fromUtf8(entry.debugLine));
             routedCommand.serviceStart = entry.serviceStart;
             return routedCommand;
         }
@@ -139,7 +147,7 @@ std::optional<RoutedCommand> routeVersion2(const ChannelCommand& command) {
     return std::nullopt;
 }
 
-std::optional<RoutedCommand> routeVersion1(const ChannelCommand& command) {
+std::optional<RoutedCommand> routeVersion1(ChannelCommand command) {
     if (!command.type) {
         return std::nullopt;
     }
@@ -156,7 +164,7 @@ std::optional<RoutedCommand> routeVersion1(const ChannelCommand& command) {
         return routeVersion1Request(text);
     }
     if (type == QLatin1String("chat")) {
-        return routed(CommandKind::ChatMessage, type, decodedText(text));
+        return routedDecoded(CommandKind::ChatMessage, type, text);
     }
     if (type == QLatin1String("shell")) {
         return routed(CommandKind::ShellInput, type, wrapped("shell", text),
@@ -167,19 +175,19 @@ std::optional<RoutedCommand> routeVersion1(const ChannelCommand& command) {
                       QStringLiteral("get terminal"));
     }
     if (type == QLatin1String("inputControl")) {
-        return routed(CommandKind::MouseInput, type, decodedText(text),
-                      QStringLiteral("get inputControl"));
+        return routedDecoded(CommandKind::MouseInput, type, text,
+                             QStringLiteral("get inputControl"));
     }
     if (type == QLatin1String("keyInput")) {
-        RoutedCommand key = routed(CommandKind::KeyInput, type, decodedText(text));
+        RoutedCommand key = routedDecoded(CommandKind::KeyInput, type, text);
         key.keyText = text;
         return key;
     }
     if (type == QLatin1String("screenSize")) {
-        return routed(CommandKind::ScreenSize, type, decodedText(text));
+        return routedDecoded(CommandKind::ScreenSize, type, text);
     }
     if (kFileCommands.contains(type)) {
-        return routed(CommandKind::File, type, decodedText(text));
+        return routedDecoded(CommandKind::File, type, text);
     }
     if (type == QLatin1String("setVideoFPS")) {
         return routed(CommandKind::SetVideoFps, type, wrapped("videoFPS", text));
@@ -196,9 +204,9 @@ std::optional<RoutedCommand> routeVersion1(const ChannelCommand& command) {
     return std::nullopt;
 }
 
-std::optional<RoutedCommand> routeCommand(const ChannelCommand& command) {
-    return command.version == kChannelCommandVersion ? routeVersion2(command)
-                                                     : routeVersion1(command);
+std::optional<RoutedCommand> routeCommand(ChannelCommand command) {
+    return command.version == kChannelCommandVersion ? routeVersion2(std::move(command))
+                                                     : routeVersion1(std::move(command));
 }
 
 bool usesHostResources(const RoutedCommand& command) {
@@ -256,11 +264,18 @@ bool carriesPrivateText(CommandKind kind) {
 
 QString loggableMessage(const QString& text, const ChannelCommand& command,
                         const std::optional<RoutedCommand>& routedCommand) {
+    // A peer decides how long its messages are: the log keeps their start only.
+    const auto shortened = [](const QString& line) {
+        return line.size() <= kMaxLoggedMessageLength
+                   ? line
+                   : line.left(kMaxLoggedMessageLength) +
+                         QStringLiteral("…(%1 characters)").arg(line.size());
+    };
     if (!routedCommand || !carriesPrivateText(routedCommand->kind)) {
-        return text;
+        return shortened(text);
     }
-    return QStringLiteral("{\"type\":\"%1\",\"cmd\":\"%2\"}")
-        .arg(command.type.value_or(QString()), command.cmd.value_or(QString()));
+    return shortened(QStringLiteral("{\"type\":\"%1\",\"cmd\":\"%2\"}")
+                         .arg(command.type.value_or(QString()), command.cmd.value_or(QString())));
 }
 
 }  // namespace app

@@ -55,17 +55,22 @@ struct RoutedCommand {
     std::optional<QString> keyText;
     // The receiver's debug line, written before the command is carried out ("" for none).
     QString debugLine;
+    // Why an older message's data text could not be decoded ("" when it was or had none to be).
+    QString dataError;
 };
+
+// The command is taken by value: a caller that no longer needs it moves it in, and its data is
+// moved on rather than copied.
 
 // Version "2", looked up by "cmd"; nothing for a name not in the table (names are exact, case
 // included).
-std::optional<RoutedCommand> routeVersion2(const ChannelCommand& command);
+std::optional<RoutedCommand> routeVersion2(ChannelCommand command);
 // The older version, looked up by "type"; nothing for a type not in the table or a message
-// whose data is not text.
-std::optional<RoutedCommand> routeVersion1(const ChannelCommand& command);
+// whose data is not text. Data text that should hold JSON is read with the nesting bound.
+std::optional<RoutedCommand> routeVersion1(ChannelCommand command);
 
 // Either table, by the message's version.
-std::optional<RoutedCommand> routeCommand(const ChannelCommand& command);
+std::optional<RoutedCommand> routeCommand(ChannelCommand command);
 
 // Commands that use this device's resources (screen, camera, sound, shell, input, power, video
 // settings, file requests): only the host of the session carries them out.
@@ -78,8 +83,12 @@ std::optional<std::string> requiredPermission(CommandKind kind);
 // Key objects, clipboard text and shell text never go to the logs.
 bool carriesPrivateText(CommandKind kind);
 
+// The longest message text a log line shows.
+inline constexpr qsizetype kMaxLoggedMessageLength = 2000;
+
 // The text a log may show of a received message: the message itself, or only its type and
-// command when it carries private text.
+// command when it carries private text; either cut to kMaxLoggedMessageLength characters and
+// its length.
 QString loggableMessage(const QString& text, const ChannelCommand& command,
                         const std::optional<RoutedCommand>& routed);
 

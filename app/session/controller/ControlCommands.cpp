@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "app/core/api/Endpoints.h"
+#include "app/core/json/BoundedJson.h"
 #include "app/core/logging/AppLog.h"
 #include "app/core/state/AppController.h"
 #include "app/pages/device/permission/DevicePermissions.h"
@@ -20,6 +21,11 @@ namespace {
 
 const QString kPermissionMissing =
     QStringLiteral("远程设备没有打开相应权限，请先让远程设备打开权限");
+
+// The command without its data: enough to name it in a log line.
+ChannelCommand withoutData(const ChannelCommand& command) {
+    return ChannelCommand{command.type, command.cmd, std::nullopt, command.version};
+}
 
 std::optional<QString> textAt(const std::optional<Json>& data, const char* key) {
     if (!data || !data->is_object()) {
@@ -65,42 +71,62 @@ void SessionController::sendChannelCommand(const QString& type, const QString& c
 }
 
 void SessionController::handleControlMessage(const QString& message) {
-    const std::optional<ChannelCommand> command = parseChannelCommand(message);
+    QString error;
+    std::optional<ChannelCommand> command = parseChannelCommand(message, &error);
     if (!command) {
-        AppLog::logger().debug("control message dropped: not a command");
+        AppLog::logger().warn("control message dropped ({} characters): {}", message.size(),
+                              error.toStdString());
         return;
     }
-    const std::optional<RoutedCommand> routed = routeCommand(*command);
+    // The names stay for the log line; the data moves on to the command.
+    const ChannelCommand names = withoutData(*command);
+    std::optional<RoutedCommand> routed = routeCommand(std::move(*command));
     // Pointer events come many times a second: their log text is built only when it is logged.
     if (AppLog::logger().should_log(spdlog::level::debug)) {
         AppLog::logger().debug("Received message: {}",
-                               loggableMessage(message, *command, routed).toStdString());
+                               loggableMessage(message, names, routed).toStdString());
     }
     if (!routed) {
         AppLog::logger().error("unkown type.");
-    } else {
-        dispatchCommand(*routed);
+        return;
     }
+    if (!routed->dataError.isEmpty()) {
+        AppLog::logger().warn("control message {}: data text dropped: {}",
+                              routed->name.toStdString(), routed->dataError.toStdString());
+    }
+    dispatchCommand(std::move(*routed));
 }
 
 void SessionController::handlePeerChannelMessage(const QString& message) {
-    const std::optional<ChannelCommand> command = parseChannelCommand(message);
+    QString error;
+    std::optional<ChannelCommand> command = parseChannelCommand(message, &error);
     if (!command) {
+        AppLog::logger().warn("peer channel message dropped ({} characters): {}", message.size(),
+                              error.toStdString());
         return;
     }
-    AppLog::logger().info("Received message: {}",
-                          loggableMessage(message, *command, routeCommand(*command)).toStdString());
+    // Routed by name only, for the log's privacy rule: the data is not needed for that.
+    AppLog::logger().info(
+        "Received message: {}",
+        loggableMessage(message, *command, routeCommand(withoutData(*command))).toStdString());
     const bool version2 = command->version == kChannelCommandVersion;
     const std::optional<QString>& name = version2 ? command->cmd : command->type;
     if (name != QStringLiteral("remoteDeviceInfo") || !command->data) {
         return;  // everything else travels on the other channel
     }
     AppLog::logger().debug("remoteDeviceInfo");
-    if (command->data->is_string()) {
-        applyRemoteDeviceInfo(Json::parse(command->data->get<std::string>(), nullptr, false));
-    } else {
+    if (!command->data->is_string()) {
         applyRemoteDeviceInfo(*command->data);
+        return;
     }
+    // The older form carries the record as JSON text.
+    const BoundedJson record = parseBoundedJson(command->data->get_ref<const std::string&>());
+    if (!record.ok()) {
+        AppLog::logger().warn("remoteDeviceInfo dropped: the record text is {}",
+                              record.faultText());
+        return;
+    }
+    applyRemoteDeviceInfo(record.value);
 }
 
 QCoro::Task<> SessionController::dispatchCommand(RoutedCommand command) {
@@ -307,15 +333,16 @@ void SessionController::hideOverlays() {
 }
 
 void SessionController::applyRemoteDeviceInfo(const Json& data) {
-    std::optional<DeviceRecord> record;
-    if (data.is_object()) {
-        record = readRecord<DeviceRecord>(data).value;
-    }
-    if (!record) {
-        AppLog::logger().debug("remoteDeviceInfo: not a device record");
+    if (!data.is_object()) {
+        AppLog::logger().warn("remoteDeviceInfo dropped: not a JSON object");
         return;
     }
-    peerDeviceInfo_ = *record;
+    auto [record, error] = readRecord<DeviceRecord>(data);
+    if (!record) {
+        AppLog::logger().warn("remoteDeviceInfo dropped: not a device record: {}", error);
+        return;
+    }
+    peerDeviceInfo_ = std::move(*record);
     if (appController_.loggedIn()) {
         AppLog::logger().debug("{}", appController_.loggedIn());
         bindPeerToAccount(peerDeviceInfo_);

@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include "app/core/api/Endpoints.h"
+#include "app/core/json/BoundedJson.h"
 #include "app/core/logging/AppLog.h"
 #include "app/core/platform/ChannelCall.h"
 #include "app/core/root/Notifier.h"
@@ -239,17 +240,21 @@ QCoro::Task<> SessionController::announceOnline() {
 }
 
 void SessionController::onSignallingMessage(const QByteArray& text) {
-    const std::optional<ReceivedMessage> message = readMessage(text);
+    QString error;
+    std::optional<ReceivedMessage> message = readMessage(text, &error);
     if (!message) {
-        AppLog::logger().warn("signalling: unreadable message dropped");
+        AppLog::logger().warn("signalling: unreadable message dropped ({} bytes): {}", text.size(),
+                              error.toStdString());
         return;
     }
     // Any readable message, "keepalive" included, shows the connection is alive.
     lastMessageAt_ = nowMs_();
-    handleSignallingMessage(*message);
-    if (messageObserver) {
-        messageObserver(*message);
+    if (!messageObserver) {
+        handleSignallingMessage(std::move(*message));
+        return;
     }
+    handleSignallingMessage(*message);
+    messageObserver(*message);
 }
 
 void SessionController::onSignallingClosed(int code, const QString& reason) {
@@ -299,19 +304,19 @@ QCoro::Task<std::optional<Json>> SessionController::requestTurnCredential() {
         AppLog::logger().warn("TURN credentials: {}", reply->errorString().toStdString());
         co_return std::nullopt;
     }
-    const QByteArray body = reply->readAll();
-    Json answer = Json::parse(body.begin(), body.end(), nullptr, false);
-    if (!answer.is_object()) {
-        AppLog::logger().warn("TURN credentials: the answer is not a JSON object");
+    BoundedJson answer = parseBoundedJson(reply->readAll());
+    if (!answer.ok() || !answer.value.is_object()) {
+        AppLog::logger().warn("TURN credentials: the answer is not a JSON object{}",
+                              answer.ok() ? "" : ": " + answer.faultText());
         co_return std::nullopt;
     }
-    co_return answer;
+    co_return std::move(answer.value);
 }
 
 QCoro::Task<> SessionController::fetchTurnCredential() {
     turnRequestPending_ = true;
     QPointer<SessionController> self(this);
-    const std::optional<Json> answer = co_await requestTurnCredential();
+    std::optional<Json> answer = co_await requestTurnCredential();
     if (!self) {
         co_return;
     }
@@ -319,14 +324,14 @@ QCoro::Task<> SessionController::fetchTurnCredential() {
     if (!answer) {
         co_return;
     }
-    const Json config = iceConfigFrom(*answer);
+    Json config = iceConfigFrom(*answer);
     // An answer that names no server is not kept: a later tick asks again.
     if (!namesIceServer(config)) {
         AppLog::logger().warn("TURN credentials: the answer names no server");
         co_return;
     }
-    turnAnswer_ = *answer;
-    iceConfig_ = config;
+    turnAnswer_ = std::move(answer);
+    iceConfig_ = std::move(config);
 }
 
 void SessionController::attachRouter(Router* router) {

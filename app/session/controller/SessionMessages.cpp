@@ -26,12 +26,18 @@ QCoro::Task<> SessionController::handleSignallingMessage(ReceivedMessage message
         co_return;
     }
     const QString& type = message.type;
+    if (carriesDataObject(type) && !data.is_object()) {
+        AppLog::logger().warn("signalling: \"{}\" without a data object dropped",
+                              type.toStdString());
+        co_return;
+    }
     if (type == QLatin1String("auth")) {
         co_await handleAuth(data);
     } else if (type == QLatin1String("authFail")) {
         qInfo("get authFail");
         // Only the device this side is connecting to can refuse it.
         if (callRole_ != CallRole::Calling || dataText(data, "from") != peerId_) {
+            AppLog::logger().warn("signalling: authFail from another device dropped");
             co_return;
         }
         setupTimer_.stop();
@@ -382,6 +388,7 @@ QCoro::Task<> SessionController::addQueuedCandidates(std::shared_ptr<PeerSession
 QCoro::Task<> SessionController::handleCandidate(Json data) {
     const std::optional<Json> candidate = iceCandidateFrom(data.value("candidate", Json()));
     if (!candidate) {
+        AppLog::logger().warn("signalling: candidate dropped: not a candidate");
         co_return;
     }
     const QString sessionId = dataText(data, "session_id");

@@ -1,5 +1,6 @@
 #include "app/session/crypto/DeviceConfigStore.h"
 
+#include "app/core/json/BoundedJson.h"
 #include "app/core/logging/AppLog.h"
 #include "app/session/crypto/AppCrypto.h"
 
@@ -46,13 +47,13 @@ QCoro::Task<std::optional<Json>> DeviceConfigStore::loadDeviceConfig() {
                                reason.toStdString());
         co_return std::nullopt;
     }
-    const std::string json = text->toStdString();
-    Json config = Json::parse(json, nullptr, false);
-    if (!config.is_object()) {
-        AppLog::logger().error("device config: the stored value is not a JSON map");
+    BoundedJson config = parseBoundedJson(text->toUtf8());
+    if (!config.value.is_object()) {
+        AppLog::logger().error("device config: the stored value is not a JSON map{}",
+                               config.ok() ? "" : ": " + config.faultText());
         co_return std::nullopt;
     }
-    co_return config;
+    co_return std::move(config.value);
 }
 
 }  // namespace app

@@ -1,6 +1,8 @@
 #include "app/session/setup/SessionRules.h"
 
 #include <QStringList>
+#include <cstdint>
+#include <limits>
 
 namespace app {
 
@@ -15,6 +17,13 @@ bool sessionInvolves(const QString& sessionId, const QString& deviceId) {
     }
     // Only the first hyphen splits: what follows it is the second part as a whole.
     return sessionId.left(hyphen) == deviceId || sessionId.mid(hyphen + 1) == deviceId;
+}
+
+bool carriesDataObject(const QString& type) {
+    static const QStringList kTypes = {QStringLiteral("auth"),      QStringLiteral("authFail"),
+                                       QStringLiteral("offer"),     QStringLiteral("answer"),
+                                       QStringLiteral("candidate"), QStringLiteral("bye")};
+    return kTypes.contains(type);
 }
 
 QString dataText(const Json& data, const char* key) {
@@ -62,6 +71,19 @@ std::optional<Json> sessionDescriptionFrom(const Json& value) {
 
 std::optional<Json> iceCandidateFrom(const Json& value) {
     if (!value.is_object() || !value.contains("candidate") || !value["candidate"].is_string()) {
+        return std::nullopt;
+    }
+    // The m-line is named by its index (a small whole number) or its mid (a text); another type
+    // is not a candidate of ours.
+    const auto absent = [&value](const char* key) {
+        return !value.contains(key) || value[key].is_null();
+    };
+    const bool indexFits =
+        absent("sdpMLineIndex") ||
+        (value["sdpMLineIndex"].is_number_integer() &&
+         value["sdpMLineIndex"].get<std::int64_t>() >= 0 &&
+         value["sdpMLineIndex"].get<std::int64_t>() <= std::numeric_limits<int>::max());
+    if (!indexFits || !(absent("sdpMid") || value["sdpMid"].is_string())) {
         return std::nullopt;
     }
     Json candidate = Json::object();

@@ -20,6 +20,10 @@ bool sessionInvolves(const QString& sessionId, const QString& deviceId);
 // object names nobody.
 bool addressedTo(const Json& data, const QString& selfId);
 
+// The signalling messages whose data is an object (the set-up messages); any other data makes
+// such a message unreadable.
+bool carriesDataObject(const QString& type);
+
 // A text entry of a message's data ("" when absent or not text).
 QString dataText(const Json& data, const char* key);
 

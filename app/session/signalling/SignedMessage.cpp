@@ -1,5 +1,7 @@
 #include "app/session/signalling/SignedMessage.h"
 
+#include "app/core/json/BoundedJson.h"
+
 namespace app {
 
 QString messageTimestamp(qint64 microsecondsSinceEpoch) {
@@ -20,18 +22,28 @@ std::string signedMessageText(const QString& type, const Json& data, const QStri
     return message.dump();
 }
 
-std::optional<ReceivedMessage> readMessage(const QByteArray& text) {
-    const Json message = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (!message.is_object()) {
+std::optional<ReceivedMessage> readMessage(const QByteArray& text, QString* error) {
+    const auto refuse = [error](const QString& reason) -> std::optional<ReceivedMessage> {
+        if (error) {
+            *error = reason;
+        }
         return std::nullopt;
+    };
+    BoundedJson read = parseBoundedJson(text);
+    if (!read.ok()) {
+        return refuse(QString::fromStdString(read.faultText()));
+    }
+    Json& message = read.value;
+    if (!message.is_object()) {
+        return refuse(QStringLiteral("not a JSON object"));
     }
     const auto type = message.find("type");
     if (type == message.end() || !type->is_string()) {
-        return std::nullopt;
+        return refuse(QStringLiteral("no \"type\" text"));
     }
     const auto data = message.find("data");
     return ReceivedMessage{QString::fromStdString(type->get<std::string>()),
-                           data == message.end() ? Json() : *data};
+                           data == message.end() ? Json() : std::move(*data)};
 }
 
 }  // namespace app

@@ -21,12 +21,12 @@ std::string signingInput(const Json& data, const QString& ts);
 std::string signedMessageText(const QString& type, const Json& data, const QString& ts,
                               const QString& sign);
 
-// A received message: its "type" and "data" (the rest is not read). Nothing when the text is not
-// a JSON object with a text "type".
+// A received message: its "type" and "data" (the rest is not read). Nothing, and the reason in
+// *error when given, when the text is not a JSON object with a text "type" or nests too deep.
 struct ReceivedMessage {
     QString type;
     Json data;
 };
-std::optional<ReceivedMessage> readMessage(const QByteArray& text);
+std::optional<ReceivedMessage> readMessage(const QByteArray& text, QString* error = nullptr);
 
 }  // namespace app

@@ -1,6 +1,8 @@
 // Chat lines as they travel.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "app/session/chat/ChatMessage.h"
 
 namespace {
@@ -32,6 +34,23 @@ TEST(ChatMessage, RefusesIllTypedMessages) {
     textType["type"] = "0";
     EXPECT_FALSE(app::readChatMessage(textType));
     EXPECT_FALSE(app::readChatMessage(Json("hi")));
+}
+
+TEST(ChatMessage, RefusesATypeBeyondTheRangeOfAnInt) {
+    const Json good =
+        Json::parse(R"({"idFrom":"1","idTo":"2","timestamp":"3","content":"hi","type":1})");
+    for (const char* type : {"2147483648", "-2147483649", "9223372036854775807",
+                             "-9223372036854775808", "18446744073709551615"}) {
+        Json wide = good;
+        wide["type"] = Json::parse(type);
+        EXPECT_FALSE(app::readChatMessage(wide)) << type;
+    }
+    for (const int type : {std::numeric_limits<int>::min(), std::numeric_limits<int>::max()}) {
+        Json edge = good;
+        edge["type"] = type;
+        ASSERT_TRUE(app::readChatMessage(edge)) << type;
+        EXPECT_EQ(app::readChatMessage(edge)->type, type);
+    }
 }
 
 }  // namespace

@@ -181,4 +181,23 @@ TEST(CommandRoutes, PrivateTextNeverReachesTheLogLine) {
     EXPECT_EQ(app::loggableMessage(mouse, *pointer, app::routeVersion2(*pointer)), mouse);
 }
 
+TEST(CommandRoutes, TheLogLineKeepsOnlyTheStartOfALongMessage) {
+    const QString body(100000, QLatin1Char('x'));
+    const QString chat = QStringLiteral(R"({"type":"chat","data":"%1"})").arg(body);
+    const auto command = app::parseChannelCommand(chat);
+    ASSERT_TRUE(command);
+    const QString logged = app::loggableMessage(chat, *command, app::routeVersion1(*command));
+    EXPECT_TRUE(logged.startsWith(chat.left(app::kMaxLoggedMessageLength)));
+    EXPECT_TRUE(logged.endsWith(QStringLiteral("…(%1 characters)").arg(chat.size())));
+
+    // A private command's names come from the peer too.
+    app::ChannelCommand key;
+    key.type = body;
+    key.cmd = QStringLiteral("keyInput");
+    key.version = QStringLiteral("2");
+    const QString keyLine =
+        app::loggableMessage(QStringLiteral("{}"), key, app::routeVersion2(key));
+    EXPECT_LT(keyLine.size(), app::kMaxLoggedMessageLength + 40);
+}
+
 }  // namespace

@@ -209,23 +209,30 @@ TEST_P(IceCandidateFromTest, ShapesTheCandidate) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, IceCandidateFromTest,
-    testing::Values(CandidateCase{"AllFieldsInAnyOrder",
-                                  Json{{"sdpMLineIndex", 1}, {"sdpMid", "1"}, {"candidate", "c1"}},
-                                  R"({"candidate":"c1","sdpMid":"1","sdpMLineIndex":1})"},
-                    CandidateCase{"MissingMidAndIndexBecomeNull", Json{{"candidate", "c1"}},
-                                  R"({"candidate":"c1","sdpMid":null,"sdpMLineIndex":null})"},
-                    CandidateCase{"OnlyIndex", Json{{"sdpMLineIndex", 0}, {"candidate", "c1"}},
-                                  R"({"candidate":"c1","sdpMid":null,"sdpMLineIndex":0})"},
-                    CandidateCase{
-                        "ExtraKeysDropped",
-                        Json{{"from", "222"}, {"candidate", "c1"}, {"sdpMid", "0"}, {"to", "111"}},
-                        R"({"candidate":"c1","sdpMid":"0","sdpMLineIndex":null})"},
-                    CandidateCase{"EmptyCandidateTextCounts", Json{{"candidate", ""}},
-                                  R"({"candidate":"","sdpMid":null,"sdpMLineIndex":null})"},
-                    CandidateCase{"NoCandidate", Json{{"sdpMid", "0"}, {"sdpMLineIndex", 0}}, ""},
-                    CandidateCase{"NullCandidate", Json{{"candidate", nullptr}}, ""},
-                    CandidateCase{"NumberCandidate", Json{{"candidate", 5}}, ""},
-                    CandidateCase{"NotAnObject", Json("c1"), ""}),
+    testing::Values(
+        CandidateCase{"AllFieldsInAnyOrder",
+                      Json{{"sdpMLineIndex", 1}, {"sdpMid", "1"}, {"candidate", "c1"}},
+                      R"({"candidate":"c1","sdpMid":"1","sdpMLineIndex":1})"},
+        CandidateCase{"MissingMidAndIndexBecomeNull", Json{{"candidate", "c1"}},
+                      R"({"candidate":"c1","sdpMid":null,"sdpMLineIndex":null})"},
+        CandidateCase{"OnlyIndex", Json{{"sdpMLineIndex", 0}, {"candidate", "c1"}},
+                      R"({"candidate":"c1","sdpMid":null,"sdpMLineIndex":0})"},
+        CandidateCase{"ExtraKeysDropped",
+                      Json{{"from", "222"}, {"candidate", "c1"}, {"sdpMid", "0"}, {"to", "111"}},
+                      R"({"candidate":"c1","sdpMid":"0","sdpMLineIndex":null})"},
+        CandidateCase{"EmptyCandidateTextCounts", Json{{"candidate", ""}},
+                      R"({"candidate":"","sdpMid":null,"sdpMLineIndex":null})"},
+        CandidateCase{"NoCandidate", Json{{"sdpMid", "0"}, {"sdpMLineIndex", 0}}, ""},
+        CandidateCase{"NullCandidate", Json{{"candidate", nullptr}}, ""},
+        CandidateCase{"NumberCandidate", Json{{"candidate", 5}}, ""},
+        CandidateCase{"TextIndex", Json{{"candidate", "c1"}, {"sdpMLineIndex", "0"}}, ""},
+        CandidateCase{"NegativeIndex", Json{{"candidate", "c1"}, {"sdpMLineIndex", -1}}, ""},
+        CandidateCase{"FractionalIndex", Json{{"candidate", "c1"}, {"sdpMLineIndex", 0.5}}, ""},
+        CandidateCase{
+            "HugeIndex",
+            Json{{"candidate", "c1"}, {"sdpMLineIndex", Json::parse("18446744073709551615")}}, ""},
+        CandidateCase{"ObjectMid", Json{{"candidate", "c1"}, {"sdpMid", Json::object()}}, ""},
+        CandidateCase{"NotAnObject", Json("c1"), ""}),
     [](const testing::TestParamInfo<CandidateCase>& info) { return info.param.name; });
 
 // ---------------------------------------------------------------------------------------------
