@@ -12,8 +12,10 @@
 #include <cstdio>
 
 #include "devserver/DevServer.h"
+#include "devserver/StopSignals.h"
 
 int main(int argc, char** argv) {
+    devserver::StopSignals stopSignals;  // before any thread starts
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("devserver"));
 
@@ -117,5 +119,6 @@ int main(int argc, char** argv) {
                 unsigned(server.port()));
     std::printf("signalling on %s\n", qPrintable(server.signalUrl().toString()));
     std::fflush(stdout);
+    stopSignals.quitEventLoopOnThem();
     return app.exec();
 }

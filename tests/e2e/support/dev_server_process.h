@@ -1,12 +1,14 @@
-// The local account server as its own process on a free port, and its test hooks.
+// The local account server as its own process on a free port, and its test hooks. The process is
+// watched (see WatchedProcess): asked to end with SIGTERM, it exits with 0.
 #pragma once
 
 #include <QByteArray>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <nlohmann/json.hpp>
 #include <optional>
+
+#include "tests/e2e/support/watched_process.h"
 
 namespace e2e {
 
@@ -16,7 +18,6 @@ class DevServerProcess {
 public:
     // Extra arguments, e.g. {"--account", "13800000000:secret"}.
     explicit DevServerProcess(const QStringList& arguments = {});
-    ~DevServerProcess();
 
     bool ok() const { return port_ != 0; }
     // "127.0.0.1:<port>", the value for TELMORA_REST_HOST.
@@ -33,7 +34,7 @@ public:
     std::optional<nlohmann::json> hook(const QByteArray& method, const QString& path);
 
 private:
-    QProcess process_;
+    WatchedProcess process_{QStringLiteral("devserver")};
     quint16 port_ = 0;
     quint16 signalPort_ = 0;
 };

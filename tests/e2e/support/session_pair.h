@@ -35,9 +35,13 @@ public:
     // Starts the host and waits until it is online with the server (its device ID and connection
     // password known), then starts the controller signed in and waits for its window.
     bool start();
-    // Types the host's device ID and password into the controller's connect tab, connects and
-    // waits until both sides report the session connected.
+    // Types the host's device ID and password into the controller's connect tab (over what the
+    // fields hold), connects and waits until both sides report the session connected.
     bool connect();
+    // Starts an installation again after it ended (killed, say): the same profile, back online
+    // with the server; the host with the password it registers this time.
+    bool restartHost();
+    bool restartController();
 
     AppInstance& host() { return host_; }
     AppInstance& controller() { return controller_; }
@@ -53,6 +57,10 @@ private:
     bool fail(const QString& what, const AppInstance* app = nullptr);
     bool startHost();
     bool startController();
+    // Waits for the connection password the host registers in a request after the first
+    // `requestsBefore` requests the server logged.
+    bool waitForHostPassword(std::size_t requestsBefore);
+    std::size_t loggedRequests();
 
     VirtualDisplay hostDisplay_;
     VirtualDisplay controllerDisplay_;
