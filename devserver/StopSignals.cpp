@@ -12,19 +12,19 @@ namespace devserver {
 namespace {
 
 sigset_t stopSignalSet() {
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGTERM);
-    sigaddset(&signals, SIGINT);
-    return signals;
+    sigset_t stopSet;
+    sigemptyset(&stopSet);
+    sigaddset(&stopSet, SIGTERM);
+    sigaddset(&stopSet, SIGINT);
+    return stopSet;
 }
 
 }  // namespace
 
 StopSignals::StopSignals() {
-    const sigset_t signals = stopSignalSet();
-    if (pthread_sigmask(SIG_BLOCK, &signals, nullptr) == 0) {
-        descriptor_ = signalfd(-1, &signals, SFD_CLOEXEC | SFD_NONBLOCK);
+    const sigset_t stopSet = stopSignalSet();
+    if (pthread_sigmask(SIG_BLOCK, &stopSet, nullptr) == 0) {
+        descriptor_ = signalfd(-1, &stopSet, SFD_CLOEXEC | SFD_NONBLOCK);
     }
 }
 

@@ -157,11 +157,11 @@ int TmEngineRunLoop(void) {
     return QCoreApplication::instance() ? QGuiApplication::exec() : 1;
 }
 
-int TmEngineQuitOnSignals(const int* signals, int count) {
-    if (!signals || count < 0) {
+int TmEngineQuitOnSignals(const int* signal_numbers, int count) {
+    if (!signal_numbers || count < 0) {
         return 1;
     }
-    return telmora::quitEventLoopOnSignals(std::vector<int>(signals, signals + count)) ? 0 : 1;
+    return telmora::quitEventLoopOnSignals(std::vector<int>(signal_numbers, signal_numbers + count)) ? 0 : 1;
 }
 
 void TmEngineShutdown(void) {

@@ -27,7 +27,7 @@ void onSignal(int signal) {
 
 }  // namespace
 
-bool quitEventLoopOnSignals(const std::vector<int>& signals) {
+bool quitEventLoopOnSignals(const std::vector<int>& signalNumbers) {
     auto* application = QCoreApplication::instance();
     if (!application) {
         return false;
@@ -55,7 +55,7 @@ bool quitEventLoopOnSignals(const std::vector<int>& signals) {
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int signal : signals) {
+    for (const int signal : signalNumbers) {
         sigaction(signal, &action, nullptr);
     }
     return true;

@@ -9,6 +9,6 @@ namespace telmora {
 
 // Installs the handlers; false (with nothing changed) when the pipe cannot be made. Safe to call
 // again with more signals.
-bool quitEventLoopOnSignals(const std::vector<int>& signals);
+bool quitEventLoopOnSignals(const std::vector<int>& signalNumbers);
 
 }  // namespace telmora

@@ -17,6 +17,10 @@ struct StopCase {
     int signal;
 };
 
+void PrintTo(const StopCase& stopCase, std::ostream* out) {
+    *out << stopCase.name;
+}
+
 class StopDuringSession : public ::testing::TestWithParam<StopCase> {
 protected:
     // The "bye" frames the server received, by sender.

@@ -19,7 +19,13 @@ struct EndCase {
     std::function<void(WatchedProcess&)> act;
     // A text the one fault must hold; empty when there must be none.
     const char* fault;
+    // Where the output shown with the fault begins.
+    const char* shownFrom = "ready";
 };
+
+void PrintTo(const EndCase& endCase, std::ostream* out) {
+    *out << endCase.name;
+}
 
 void stop(WatchedProcess& program) {
     program.stop();
@@ -48,9 +54,11 @@ TEST_P(WatchedProcessEnds, AreJudged) {
         ASSERT_EQ(faults.size(), 1) << faults.join('\n').toStdString();
         EXPECT_TRUE(faults.first().contains(QString::fromUtf8(end.fault)))
             << faults.first().toStdString();
-        // The report names the program and shows what it printed last.
+        // The report names the program and shows its output: the end of it, or a sanitizer
+        // report from its first line.
         EXPECT_TRUE(faults.first().startsWith(QStringLiteral("probe (pid ")));
-        EXPECT_TRUE(faults.first().contains(QStringLiteral("ready")));
+        EXPECT_TRUE(faults.first().contains(QStringLiteral("--- its output ---\n") + end.shownFrom))
+            << faults.first().toStdString();
     }
 }
 
@@ -89,11 +97,11 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"PrintsASanitizerReportAndExitsZero",
                 "trap 'kill $!; exit 0' TERM; echo ready; echo '==1==ERROR: AddressSanitizer: "
                 "heap-use-after-free' >&2; sleep 60 & wait",
-                kExitsOnTerm, stop, "sanitizer report"},
+                kExitsOnTerm, stop, "sanitizer report", "==1==ERROR: AddressSanitizer"},
         EndCase{"PrintsARuntimeErrorAndRunsOn",
-                "trap 'kill $!; exit 0' TERM; echo ready; "
-                "echo 'x.cpp:3:5: runtime error: signed integer overflow' >&2; sleep 60 & wait",
-                kExitsOnTerm, [](WatchedProcess&) {}, "sanitizer report"}),
+                "trap 'kill $!; exit 0' TERM; echo ready; echo 'x.cpp:3:5: runtime error: "
+                "signed integer overflow' >&2; sleep 60 & wait",
+                kExitsOnTerm, [](WatchedProcess&) {}, "sanitizer report", "x.cpp:3:5: runtime"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WatchedProcess, ReportsAFaultAsAFailureOfTheRunningTest) {

@@ -21,8 +21,8 @@ protected:
 TEST(QuitOnSignals, TheSignalEndsTheLoopWithZeroAfterAboutToQuit) {
     ASSERT_EQ(TmEngineInitialize("engine_tests"), 0);
     // SIGUSR2 stands in for SIGTERM, which must keep its default in a test program.
-    const int signals[] = {SIGUSR2};
-    ASSERT_EQ(TmEngineQuitOnSignals(signals, 1), 0);
+    const int stopSignals[] = {SIGUSR2};
+    ASSERT_EQ(TmEngineQuitOnSignals(stopSignals, 1), 0);
     StubbornWindow window;
     window.show();
     bool aboutToQuit = false;

@@ -11,8 +11,9 @@ namespace e2e {
 
 namespace {
 
-// Enough of the output to see a sanitizer report with its stack, or the last log lines.
+// Enough of the output to see the last log lines, or a sanitizer report with its stacks.
 constexpr qsizetype kTailBytes = 6000;
+constexpr qsizetype kReportBytes = 10000;
 constexpr int kKillWaitMs = 5000;
 
 // What AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer start their reports with.
@@ -23,6 +24,20 @@ QString signalName(int number) {
     const char* abbreviation = sigabbrev_np(number);
     return abbreviation ? QStringLiteral("SIG") + QString::fromLatin1(abbreviation)
                         : QStringLiteral("signal %1").arg(number);
+}
+
+// What a fault report shows of the output: a sanitizer report from its first line (which names
+// the fault and the place), otherwise the end.
+QByteArray excerpt(const QByteArray& text) {
+    for (const QByteArray& marker : kSanitizerMarkers) {
+        const qsizetype at = text.indexOf(marker);
+        if (at >= 0) {
+            const qsizetype lineStart = text.lastIndexOf('\n', at) + 1;
+            const QByteArray report = text.mid(lineStart, kReportBytes);
+            return lineStart + report.size() < text.size() ? report + "..." : report;
+        }
+    }
+    return text.size() > kTailBytes ? "..." + text.right(kTailBytes) : text;
 }
 
 }  // namespace
@@ -177,24 +192,32 @@ void WatchedProcess::judgeEnd() {
     judged_ = true;
     const bool bySignal = process_.exitStatus() == QProcess::CrashExit;
     const int code = process_.exitCode();  // the signal's number after a death by signal
+    QStringList wrong;
     if (stopTimedOut_) {
-        faults_ << describe(QStringLiteral("did not end within %1 ms of being asked to, and was "
-                                           "killed")
-                                .arg(ending_.timeoutMs));
+        wrong << QStringLiteral("did not end within %1 ms of being asked to, and was killed")
+                     .arg(ending_.timeoutMs);
     } else if (stopRequested_) {
         const bool clean =
             ending_.diesOfSignal ? bySignal && code == ending_.signal : !bySignal && code == 0;
         if (!clean) {
-            faults_ << describe(QStringLiteral("did not end cleanly when asked to"));
+            wrong << QStringLiteral("did not end cleanly when asked to");
         }
     } else if (endAwaited_) {
         if (bySignal) {
-            faults_ << describe(QStringLiteral("died while the test waited for its end"));
+            wrong << QStringLiteral("died while the test waited for its end");
         }
     } else if (!killRequested_) {
-        faults_ << describe(QStringLiteral("ended by itself while the test still needed it"));
+        wrong << QStringLiteral("ended by itself while the test still needed it");
     }
-    noteSanitizerReport();
+    if (!sanitizerNoted_) {
+        if (const auto report = sanitizerReport()) {
+            wrong << *report;
+            sanitizerNoted_ = true;
+        }
+    }
+    if (!wrong.isEmpty()) {
+        faults_ << describe(wrong.join(QStringLiteral("; ")));
+    }
 }
 
 void WatchedProcess::noteSanitizerReport() {
@@ -261,11 +284,9 @@ QString WatchedProcess::howItEnded() const {
 }
 
 QString WatchedProcess::describe(const QString& what) const {
-    const QByteArray text = output();
-    const QByteArray tail = text.size() > kTailBytes ? "..." + text.right(kTailBytes) : text;
-    return QStringLiteral("%1 (pid %2, %3, run %4) %5\n--- the end of its output ---\n%6")
+    return QStringLiteral("%1 (pid %2, %3, run %4) %5\n--- its output ---\n%6")
         .arg(name_, QString::number(pid_), howItEnded(), QString::number(runs_), what,
-             QString::fromUtf8(tail));
+             QString::fromUtf8(excerpt(output())));
 }
 
 }  // namespace e2e
