@@ -45,9 +45,9 @@ const QString kHangup = QStringLiteral("] [debug] hangup");
 // Window points: the host's 结束远程 under "本设备被远程连接中", the controller's hang-up button
 // under the function menu's main rail, and the connect tab's "允许控制本设备" switch.
 constexpr int kEndRemoteX = 640, kEndRemoteY = 392;
-constexpr int kRailHangupX = 42, kRailHangupY = 626;
-constexpr int kConnectTabX = 44, kConnectTabY = 83;
-constexpr int kAllowControlX = 1096, kAllowControlY = 170;
+constexpr int kRailHangupX = 42, kRailHangupY = 624;
+constexpr int kConnectTabX = 44, kConnectTabY = 55;
+constexpr int kAllowControlX = 1163, kAllowControlY = 392;
 
 const char* endingName(SessionEnd end) {
     switch (end) {
