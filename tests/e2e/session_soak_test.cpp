@@ -23,8 +23,12 @@ namespace control_panel = e2e::control_panel;
 
 enum class SessionEnd { ControllerHangsUp, HostHangsUp, ControllerKilled, ControllerFrozen };
 
-constexpr SessionEnd kEndings[] = {SessionEnd::ControllerHangsUp, SessionEnd::HostHangsUp,
-                                   SessionEnd::ControllerKilled, SessionEnd::ControllerFrozen};
+// The order the sessions end in, over and over.
+constexpr std::pair<SessionEnd, const char*> kEndings[] = {
+    {SessionEnd::ControllerHangsUp, "controller hangs up"},
+    {SessionEnd::HostHangsUp, "host hangs up"},
+    {SessionEnd::ControllerKilled, "controller killed"},
+    {SessionEnd::ControllerFrozen, "controller frozen"}};
 constexpr int kSessions = 20;
 
 // A side whose peer is gone or frozen ends the session within this time.
@@ -48,20 +52,6 @@ constexpr int kEndRemoteX = 640, kEndRemoteY = 392;
 constexpr int kRailHangupX = 42, kRailHangupY = 624;
 constexpr int kConnectTabX = 44, kConnectTabY = 55;
 constexpr int kAllowControlX = 1163, kAllowControlY = 392;
-
-const char* endingName(SessionEnd end) {
-    switch (end) {
-        case SessionEnd::ControllerHangsUp:
-            return "controller hangs up";
-        case SessionEnd::HostHangsUp:
-            return "host hangs up";
-        case SessionEnd::ControllerKilled:
-            return "controller killed";
-        case SessionEnd::ControllerFrozen:
-            return "controller frozen";
-    }
-    return "";
-}
 
 // The resident set of a process (VmRSS), in MB.
 std::optional<double> residentMb(qint64 pid) {
@@ -200,9 +190,8 @@ TEST_F(SessionSoak, TwentySessionsEndedEveryWayLeaveBothAliveAndTheHostsMemorySe
     std::vector<double> hostMb;
     int frozen = 0;
     for (int session = 1; session <= kSessions; ++session) {
-        const SessionEnd end = kEndings[(session - 1) % std::size(kEndings)];
-        SCOPED_TRACE(
-            QStringLiteral("session %1 (%2)").arg(session).arg(endingName(end)).toStdString());
+        const auto [end, endName] = kEndings[(session - 1) % std::size(kEndings)];
+        SCOPED_TRACE(QStringLiteral("session %1 (%2)").arg(session).arg(endName).toStdString());
         ASSERT_TRUE(pair.connect()) << pair.lastError().toStdString();
         // Video flows, so that each session builds and tears down the whole media path.
         ASSERT_TRUE(control_panel::requestRemoteScreen(pair))
@@ -220,7 +209,7 @@ TEST_F(SessionSoak, TwentySessionsEndedEveryWayLeaveBothAliveAndTheHostsMemorySe
         ASSERT_TRUE(hostNow && controllerNow);
         hostMb.push_back(*hostNow);
         std::printf("session %2d (%s): host RSS %.1f MB, controller RSS %.1f MB\n", session,
-                    endingName(end), *hostNow, *controllerNow);
+                    endName, *hostNow, *controllerNow);
         std::fflush(stdout);
     }
     // The host ran through all of it; the controller was started again after each kill, so its

@@ -48,14 +48,22 @@ bool SessionPair::start() {
     return startHost() && startController();
 }
 
+bool SessionPair::launch(AppInstance& app, const QString& who) {
+    if (!app.start()) {
+        return fail(who + QStringLiteral(" did not start"));
+    }
+    return app.waitForOutput(kOnline) ||
+           fail(who + QStringLiteral(" did not reach the signalling server"), &app);
+}
+
 bool SessionPair::startHost() {
     QMap<QString, QString> preferences = hostPreferences_;
     preferences.insert(QStringLiteral("showPrivacyDialog"), QStringLiteral("\"false\""));
-    if (!host_.writePreferences(preferences) || !host_.start()) {
-        return fail(QStringLiteral("the host did not start"));
+    if (!host_.writePreferences(preferences)) {
+        return fail(QStringLiteral("the host's preferences could not be written"));
     }
-    if (!host_.waitForOutput(kOnline)) {
-        return fail(QStringLiteral("the host did not reach the signalling server"), &host_);
+    if (!launch(host_, QStringLiteral("the host"))) {
+        return false;
     }
     json bound;
     if (!eventually([&] {
@@ -67,22 +75,12 @@ bool SessionPair::startHost() {
                     QString::fromStdString(bound.dump()));
     }
     hostId_ = bound["bound"].begin().key();
-    return waitForHostPassword(0);
-}
-
-std::size_t SessionPair::loggedRequests() {
-    const json requests =
-        server_.hook("GET", QStringLiteral("/__test/requests")).value_or(json::array());
-    return requests.is_array() ? requests.size() : 0;
-}
-
-bool SessionPair::waitForHostPassword(std::size_t requestsBefore) {
+    // The password the host went online with.
     std::string password;
     const bool online = eventually([&] {
         const json requests =
             server_.hook("GET", QStringLiteral("/__test/requests")).value_or(json::array());
-        for (std::size_t i = requestsBefore; i < requests.size(); ++i) {
-            const json& request = requests[i];
+        for (const json& request : requests) {
             const json body = json::parse(request.value("body", ""), nullptr, false);
             if (request.value("path", "") == "/api/base/updateDeviceByApp" && body.is_object() &&
                 body.value("connId", json()) == hostId_ && body["connPwd"].is_string()) {
@@ -98,27 +96,10 @@ bool SessionPair::waitForHostPassword(std::size_t requestsBefore) {
     return true;
 }
 
-bool SessionPair::restartHost() {
-    const std::size_t before = loggedRequests();
-    if (!host_.start()) {
-        return fail(QStringLiteral("the host did not start again"));
-    }
-    if (!host_.waitForOutput(kOnline)) {
-        return fail(QStringLiteral("the host did not reach the signalling server again"), &host_);
-    }
-    return waitForHostPassword(before);
-}
-
 bool SessionPair::restartController() {
-    if (!controller_.start()) {
-        return fail(QStringLiteral("the controller did not start again"));
-    }
-    if (!controller_.waitForOutput(kOnline)) {
-        return fail(QStringLiteral("the controller did not reach the signalling server again"),
-                    &controller_);
-    }
-    return controller_.waitForWindow().has_value() ||
-           fail(QStringLiteral("the controller's window did not appear again"), &controller_);
+    return launch(controller_, QStringLiteral("the controller")) &&
+           (controller_.waitForWindow().has_value() ||
+            fail(QStringLiteral("the controller's window did not appear"), &controller_));
 }
 
 bool SessionPair::startController() {
@@ -130,16 +111,10 @@ bool SessionPair::startController() {
     const json login{{"unregistered", false}, {"appToken", token}, {"userName", kPhone}};
     if (!controller_.writePreferences(
             {{QStringLiteral("showPrivacyDialog"), QStringLiteral("\"false\"")},
-             {QStringLiteral("login_data"), QString::fromStdString(login.dump())}}) ||
-        !controller_.start()) {
-        return fail(QStringLiteral("the controller did not start"));
+             {QStringLiteral("login_data"), QString::fromStdString(login.dump())}})) {
+        return fail(QStringLiteral("the controller's preferences could not be written"));
     }
-    if (!controller_.waitForOutput(kOnline)) {
-        return fail(QStringLiteral("the controller did not reach the signalling server"),
-                    &controller_);
-    }
-    return controller_.waitForWindow().has_value() ||
-           fail(QStringLiteral("the controller's window did not appear"), &controller_);
+    return restartController();
 }
 
 bool SessionPair::connect() {

@@ -38,9 +38,8 @@ public:
     // Types the host's device ID and password into the controller's connect tab (over what the
     // fields hold), connects and waits until both sides report the session connected.
     bool connect();
-    // Starts an installation again after it ended (killed, say): the same profile, back online
-    // with the server; the host with the password it registers this time.
-    bool restartHost();
+    // Starts the controller again after it ended (killed, say): the same profile, back online
+    // with the server.
     bool restartController();
 
     AppInstance& host() { return host_; }
@@ -55,12 +54,10 @@ public:
 
 private:
     bool fail(const QString& what, const AppInstance* app = nullptr);
+    // Starts the installation's program and waits until it is online; who: "the host".
+    bool launch(AppInstance& app, const QString& who);
     bool startHost();
     bool startController();
-    // Waits for the connection password the host registers in a request after the first
-    // `requestsBefore` requests the server logged.
-    bool waitForHostPassword(std::size_t requestsBefore);
-    std::size_t loggedRequests();
 
     VirtualDisplay hostDisplay_;
     VirtualDisplay controllerDisplay_;
