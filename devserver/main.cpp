@@ -15,8 +15,10 @@
 #include <cstdio>
 
 #include "devserver/DevServer.h"
+#include "devserver/StopSignals.h"
 
 int main(int argc, char** argv) {
+    devserver::StopSignals stopSignals;  // before any thread starts
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("devserver"));
 
@@ -127,5 +129,6 @@ int main(int argc, char** argv) {
     std::printf("state in %s\n", server.dataFile().isEmpty() ? "memory only (no --data-dir)"
                                                              : qPrintable(server.dataFile()));
     std::fflush(stdout);
+    stopSignals.quitEventLoopOnThem();
     return app.exec();
 }

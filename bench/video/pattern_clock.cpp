@@ -1,5 +1,6 @@
 // tm_pattern_clock: shows the wall clock (CLOCK_REALTIME, ms since the epoch) as the time pattern
-// in a borderless window on top of an X display, redrawn every millisecond, until killed.
+// in a borderless window on top of an X display, redrawn every millisecond, until killed; SIGTERM
+// ends it with exit status 0 (the X server frees its window).
 //
 //   tm_pattern_clock [--display :N] [--geometry WxH+X+Y] [--cell PIXELS] [--value N]
 //
@@ -13,8 +14,11 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <unistd.h>
 #include <cerrno>
+
 #include <cinttypes>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -198,6 +202,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::signal(SIGTERM, [](int) { _exit(0); });
     const auto options = parseOptions(argc, argv);
     if (!options) {
         usage();

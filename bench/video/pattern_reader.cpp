@@ -5,8 +5,12 @@
 //
 // Without --expect: measures for S seconds (default 10) and prints a summary: updates seen,
 // updates per second, delay p50 / p95 / max. With --expect: exits 0 as soon as the screen shows
-// VALUE, 1 when S seconds (default 30) pass without it.
+// VALUE, 1 when S seconds (default 30) pass without it. SIGTERM ends it with exit status 0 and
+// nothing printed.
+#include <unistd.h>
+
 #include <cinttypes>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -55,6 +59,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::signal(SIGTERM, [](int) { _exit(0); });
     const auto options = parseOptions(argc, argv);
     if (!options) {
         std::fprintf(stderr,

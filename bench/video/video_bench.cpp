@@ -60,10 +60,9 @@ std::optional<Row> run(const Configuration& configuration, double seconds) {
     }
     // The pattern clock on the host's display, away from the edges: the controller's "cover" fit
     // may crop a few pixels at the sides.
-    const e2e::DisplayProgram clock(
-        QStringLiteral(TM_PATTERN_CLOCK_PATH),
-        {QStringLiteral("--geometry"), QStringLiteral("800x300+240+120")},
-        pair.hostDisplay().display());
+    e2e::DisplayProgram clock(QStringLiteral(TM_PATTERN_CLOCK_PATH),
+                              {QStringLiteral("--geometry"), QStringLiteral("800x300+240+120")},
+                              pair.hostDisplay().display());
     if (!clock.running()) {
         return failed(QStringLiteral("tm_pattern_clock did not start"));
     }

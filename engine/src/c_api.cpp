@@ -4,8 +4,10 @@
 #include <QScreen>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "engine.h"
+#include "quit_on_signals.h"
 #include "telmora/engine.h"
 
 struct TmEngineProject_ {
@@ -153,6 +155,13 @@ void TmEngineSetNextFrameCallback(TmEngineRef engine, TmVoidCallback callback, v
 
 int TmEngineRunLoop(void) {
     return QCoreApplication::instance() ? QGuiApplication::exec() : 1;
+}
+
+int TmEngineQuitOnSignals(const int* signal_numbers, int count) {
+    if (!signal_numbers || count < 0) {
+        return 1;
+    }
+    return telmora::quitEventLoopOnSignals(std::vector<int>(signal_numbers, signal_numbers + count)) ? 0 : 1;
 }
 
 void TmEngineShutdown(void) {

@@ -1,4 +1,6 @@
 // telmora_remote: opens the main window on the app module and runs the event loop.
+#include <signal.h>
+
 #include <vector>
 
 #include "runner/common/arguments.h"
@@ -7,6 +9,10 @@
 
 int main(int argc, char** argv) {
     TmEngineInitialize(argc > 0 ? argv[0] : nullptr);
+    // Asked to stop (a service manager's SIGTERM, Ctrl+C), the app ends its session and quits as
+    // if its user had: the peer is told and the program exits with 0.
+    const int stopSignals[] = {SIGTERM, SIGINT};
+    TmEngineQuitOnSignals(stopSignals, 2);
 
     const TmEngineProjectProperties properties{"data/assets", "data/icudtl.dat", "data/app.so"};
     TmEngineProjectRef project = TmEngineProjectCreate(&properties);

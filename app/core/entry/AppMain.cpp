@@ -6,8 +6,8 @@
 #include "telmora/engine_context.h"
 
 namespace {
-// The composition root lives for the run; it goes when the application quits, while the engine
-// and its window still exist.
+// The composition root lives for the run; it goes when the application quits (after ending a
+// live session), while the engine and its window still exist.
 std::unique_ptr<app::AppRoot> g_root;
 }  // namespace
 
@@ -17,6 +17,9 @@ extern "C" Q_DECL_EXPORT void tm_entrypoint_main() {
         return;
     }
     g_root = std::make_unique<app::AppRoot>(*engine);
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { g_root.reset(); });
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
+        g_root->prepareToQuit();
+        g_root.reset();
+    });
     g_root->start();
 }

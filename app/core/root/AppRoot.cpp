@@ -81,6 +81,15 @@ void AppRoot::start() {
     }(this);
 }
 
+void AppRoot::prepareToQuit() {
+    // Long enough to close the peer connection and send "bye" on a loaded machine; a quit must
+    // not hang on a peer or server that does not answer.
+    constexpr std::chrono::milliseconds kSessionEndBound(5000);
+    if (services_.session) {
+        services_.session->endBeforeQuit(kSessionEndBound);
+    }
+}
+
 QCoro::Task<> AppRoot::prepareWindow() {
     const QString channel = QStringLiteral(kWindowManagerChannel);
     telmora::Messenger* messenger = engine_.messenger();

@@ -43,6 +43,9 @@ public:
 
     // Schedules the start-up and returns at once.
     void start();
+    // The program is quitting (the main loop has ended): a live session is ended with the peer
+    // told, before anything is torn down.
+    void prepareToQuit();
 
     const AppServices& services() const { return services_; }
 

@@ -40,6 +40,7 @@ QCoro::Task<> SessionController::startService() {
         }
     }
     serviceIsOpen_ = true;
+    AppLog::logger().info("host service on");
     settleServiceStart();
 }
 
@@ -61,6 +62,7 @@ QCoro::Task<> SessionController::stopHostService() {
         co_return;
     }
     serviceIsOpen_ = false;
+    AppLog::logger().info("host service off");
     refresh();
 }
 

@@ -410,6 +410,31 @@ QCoro::Task<> SessionController::hangup(QString skipBye) {
     refresh();
 }
 
+void SessionController::endBeforeQuit(std::chrono::milliseconds bound) {
+    // Nothing may reconnect or start a session while the program winds down.
+    watchdog_.stop();
+    setupTimer_.stop();
+    QEventLoop loop;
+    QTimer::singleShot(bound, &loop, &QEventLoop::quit);
+    // The loop may be gone (time is up) when the work finishes; the work may outlive this
+    // controller when time is up.
+    QCoro::Task<> ending = [](QPointer<SessionController> self,
+                              QPointer<QEventLoop> waiting) -> QCoro::Task<> {
+        if (self && (self->peerConnection_ || self->currentSession_)) {
+            co_await self->hangup();
+        }
+        if (self && self->signallingSocket_) {
+            co_await self->signallingSocket_->close(std::chrono::milliseconds(1000));
+        }
+        if (waiting) {
+            waiting->quit();
+        }
+    }(this, &loop);
+    if (!ending.isReady()) {
+        loop.exec();
+    }
+}
+
 QCoro::Task<> SessionController::releasePeerConnection(std::shared_ptr<PeerConnection> pc) {
     pc->silence();
     const MediaReply closed = co_await pc->close();

@@ -11,6 +11,7 @@
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QTimer>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -193,6 +194,10 @@ public:
     QCoro::Task<> hangup(QString skipBye = {});
     // Puts the view state back after a session.
     void reset();
+    // The program is quitting: a live session ends as by hang-up (the peer gets its "bye") and
+    // the signalling connection closes after everything sent on it has gone out. Runs the event
+    // loop for at most `bound` meanwhile, as aboutToQuit comes after the main loop has ended.
+    void endBeforeQuit(std::chrono::milliseconds bound);
 
     // ---- peer connection ----
 

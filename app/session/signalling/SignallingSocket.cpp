@@ -1,5 +1,7 @@
 #include "app/session/signalling/SignallingSocket.h"
 
+#include <qcoro/qcorosignal.h>
+
 #include "app/core/logging/AppLog.h"
 
 namespace app {
@@ -65,6 +67,18 @@ void SignallingSocket::send(const QByteArray& text) {
 
 bool SignallingSocket::isOpen() const {
     return connection_ && connection_->state() == QAbstractSocket::ConnectedState;
+}
+
+QCoro::Task<> SignallingSocket::close(std::chrono::milliseconds bound) {
+    if (!isOpen()) {
+        co_return;
+    }
+    const QPointer<QWebSocket> socket = connection_.get();
+    // The close frame goes out after every message queued before it.
+    socket->close();
+    if (socket && socket->state() != QAbstractSocket::UnconnectedState) {
+        co_await qCoro(socket.data(), &QWebSocket::disconnected, bound);
+    }
 }
 
 }  // namespace app

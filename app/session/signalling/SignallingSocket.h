@@ -4,11 +4,13 @@
 // from two connections at once.
 #pragma once
 
+#include <qcoro/qcorotask.h>
 #include <QObject>
 #include <QPointer>
 #include <QSslConfiguration>
 #include <QUrl>
 #include <QWebSocket>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -29,6 +31,10 @@ public:
     // Sends one text message when connected; otherwise nothing happens.
     void send(const QByteArray& text);
     bool isOpen() const;
+    // Ends the connection with the closing handshake, so that every message sent before it
+    // reaches the server; done when the server has answered or after `bound`. onClose reports
+    // the end as for any other.
+    QCoro::Task<> close(std::chrono::milliseconds bound);
     const QUrl& url() const { return url_; }
 
 private:

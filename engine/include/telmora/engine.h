@@ -63,6 +63,11 @@ void TmEngineSetNextFrameCallback(TmEngineRef engine, TmVoidCallback callback, v
 // Runs the event loop until the view is closed or the app asks to exit; returns the exit code.
 int TmEngineRunLoop(void);
 
+// POSIX only: the given signals (SIGTERM, SIGINT) end the event loop as a normal quit with exit
+// code 0, so the app ends its work (aboutToQuit) before the program returns. Call after
+// TmEngineInitialize. Returns 0 on success.
+int TmEngineQuitOnSignals(const int* signal_numbers, int count);
+
 // Ends the UI application made by TmEngineInitialize. Call last, after every view controller is
 // destroyed; the process must not use the engine afterwards.
 void TmEngineShutdown(void);

@@ -12,13 +12,15 @@
 
 namespace e2e {
 
-AppInstance::AppInstance(QString display) : display_(std::move(display)) {
-    process_.setProcessChannelMode(QProcess::MergedChannels);
-}
+namespace {
 
-AppInstance::~AppInstance() {
-    stop();
-}
+constexpr int kEndTimeoutMs = 30000;
+
+}  // namespace
+
+AppInstance::AppInstance(QString display, QString name)
+    : display_(std::move(display)),
+      process_(std::move(name), WatchedProcess::Ending{SIGTERM, false, kEndTimeoutMs}) {}
 
 bool AppInstance::start(const QStringList& arguments) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -35,64 +37,29 @@ bool AppInstance::start(const QStringList& arguments) {
     for (auto it = extraEnv_.cbegin(); it != extraEnv_.cend(); ++it) {
         env.insert(it.key(), it.value());
     }
-    process_.setProcessEnvironment(env);
-    process_.setWorkingDirectory(workDir_.path());
-    output_.clear();
-    process_.start(QStringLiteral(TM_BUNDLE_DIR "/telmora_remote"), arguments);
-    return process_.waitForStarted(10000);
-}
-
-void AppInstance::collect() {
-    output_ += process_.readAll();
+    process_.process().setProcessEnvironment(env);
+    process_.process().setWorkingDirectory(workDir_.path());
+    return process_.start(QStringLiteral(TM_BUNDLE_DIR "/telmora_remote"), arguments);
 }
 
 QString AppInstance::output() const {
-    return QString::fromUtf8(output_);
+    return QString::fromUtf8(process_.output());
 }
 
 bool AppInstance::waitForOutput(const QString& text, int timeoutMs, int occurrences) {
-    QDeadlineTimer deadline(timeoutMs);
-    const QByteArray needle = text.toUtf8();
-    while (true) {
-        collect();
-        if (output_.count(needle) >= occurrences) {
-            return true;
-        }
-        if (deadline.hasExpired() || process_.state() == QProcess::NotRunning) {
-            collect();
-            return output_.count(needle) >= occurrences;
-        }
-        process_.waitForReadyRead(100);
-    }
+    return process_.waitForOutput(text.toUtf8(), timeoutMs, occurrences);
 }
 
 std::optional<int> AppInstance::waitForExit(int timeoutMs) {
-    if (process_.state() != QProcess::NotRunning && !process_.waitForFinished(timeoutMs)) {
-        return std::nullopt;
-    }
-    collect();
-    return process_.exitCode();
+    return process_.waitForExit(timeoutMs);
 }
 
-void AppInstance::stop() {
-    if (process_.state() == QProcess::NotRunning) {
-        return;
-    }
-    process_.terminate();
-    if (!process_.waitForFinished(5000)) {
-        process_.kill();
-        process_.waitForFinished(2000);
-    }
-    collect();
+bool AppInstance::stop(std::optional<int> signal) {
+    return process_.stop(signal);
 }
 
 void AppInstance::kill() {
-    if (process_.state() == QProcess::NotRunning) {
-        return;
-    }
     process_.kill();
-    process_.waitForFinished(5000);
-    collect();
 }
 
 QString AppInstance::preferencesPath() const {
@@ -133,12 +100,13 @@ bool AppInstance::pressKey(const QString& key) {
 namespace e2e {
 
 bool AppInstance::pressKeyUntil(const QString& key, const QString& text, int attempts) {
+    const int wanted = int(output().count(text)) + 1;
     for (int attempt = 0; attempt < attempts; ++attempt) {
-        if (process_.state() == QProcess::NotRunning) {
-            return output().contains(text);
+        if (!process_.running()) {
+            return output().count(text) >= wanted;
         }
         pressKey(key);
-        if (waitForOutput(text, 1000)) {
+        if (waitForOutput(text, 1000, wanted)) {
             return true;
         }
     }
@@ -180,12 +148,13 @@ bool AppInstance::click(int x, int y) {
 }
 
 bool AppInstance::clickUntil(int x, int y, const QString& text, int attempts) {
+    const int wanted = int(output().count(text)) + 1;
     for (int attempt = 0; attempt < attempts; ++attempt) {
-        if (process_.state() == QProcess::NotRunning) {
-            return output().contains(text);
+        if (!process_.running()) {
+            return output().count(text) >= wanted;
         }
         click(x, y);
-        if (waitForOutput(text, 1000)) {
+        if (waitForOutput(text, 1000, wanted)) {
             return true;
         }
     }

@@ -1,18 +1,25 @@
 // One installation of the app: its own home folder (HOME, XDG_*), started from the bundle in
-// a working directory elsewhere, with its console output collected for the test to wait on.
+// a working directory elsewhere, with its console output collected for the test to wait on. The
+// program is watched: a crash, an end the test did not ask for, an unclean end when asked or a
+// sanitizer report fails the test.
+//
+// Asked to end (SIGTERM or SIGINT), the app ends a live session with "bye" and exits with 0.
+// It gets 30 s for it: under AddressSanitizer on a loaded machine, closing the peer connection
+// and tearing down take a few seconds.
 #pragma once
 
 #include <QMap>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <optional>
+
+#include "tests/e2e/support/watched_process.h"
 
 namespace e2e {
 
 class AppInstance {
 public:
-    explicit AppInstance(QString display);
-    ~AppInstance();
+    // name: how reports call this installation ("host", "controller").
+    explicit AppInstance(QString display, QString name = QStringLiteral("app"));
 
     // An environment variable for the next start (TELMORA_REST_HOST, ...).
     void setEnvironment(const QString& name, const QString& value) { extraEnv_[name] = value; }
@@ -21,11 +28,20 @@ public:
     bool start(const QStringList& arguments = {});
     // Waits until the console output holds the text; false when time is up or the app ended.
     bool waitForOutput(const QString& text, int timeoutMs = 20000, int occurrences = 1);
-    // Waits for the process to end; its exit code, or nothing when it is still running.
+    // Waits for an end the test expects (the app quits by itself); its exit code, or nothing
+    // when it is still running.
     std::optional<int> waitForExit(int timeoutMs = 10000);
-    void stop();
+    // Asks the app to end (SIGTERM unless another signal is given) and waits; whether it ended
+    // cleanly (exit code 0). An unclean end fails the test.
+    bool stop(std::optional<int> signal = {});
     // Ends the process at once (SIGKILL), as a crash or a power cut would.
     void kill();
+    // SIGSTOP and SIGCONT: the app hangs as on a frozen machine, and goes on.
+    void freeze() { process_.freeze(); }
+    void resume() { process_.resume(); }
+    bool running() { return process_.running(); }
+    // Whatever went wrong with the program so far (see WatchedProcess).
+    QStringList faults() const { return process_.faults(); }
 
     QString output() const;
     QString homePath() const { return home_.path(); }
@@ -36,13 +52,14 @@ public:
     std::optional<QString> waitForWindow(int timeoutMs = 20000);
     // Focuses the main window and types the key (xdotool key names: "Return", "Escape").
     bool pressKey(const QString& key);
-    // Types the key until the output holds the text or the app ends: a key typed in the moment
-    // the window appears can be lost before the window has taken the focus.
+    // Types the key until the output holds the text once more than before, or the app ends: a
+    // key typed in the moment the window appears can be lost before the window has taken the
+    // focus.
     bool pressKeyUntil(const QString& key, const QString& text, int attempts = 10);
     // A left click at a point of the main window (window coordinates).
     bool click(int x, int y);
-    // Clicks until the output holds the text (a click in the moment the window appears can be
-    // lost, like a key).
+    // Clicks until the output holds the text once more than before (a click in the moment the
+    // window appears can be lost, like a key).
     bool clickUntil(int x, int y, const QString& text, int attempts = 10);
     // Types the text into the focused field.
     bool type(const QString& text);
@@ -50,14 +67,11 @@ public:
     QByteArray preferences() const;
 
 private:
-    void collect();
-
     QString display_;
     QTemporaryDir home_;
     QTemporaryDir workDir_;
-    QProcess process_;
-    QByteArray output_;
     QMap<QString, QString> extraEnv_;
+    WatchedProcess process_;
 };
 
 }  // namespace e2e

@@ -46,9 +46,14 @@ bool showMenu(AppInstance& controller, bool shown) {
 }
 
 bool requestRemoteScreen(SessionPair& pair) {
+    // Counted: an earlier session of the same run printed the same lines.
+    const QString asked = QStringLiteral("get requestScreen");
+    const QString track = QStringLiteral("onTrack");
+    const int askedBefore = int(pair.host().output().count(asked));
+    const int tracksBefore = int(pair.controller().output().count(track));
     return chooseMainEntry(pair.controller(), kRemoteDesktop, QStringLiteral("requestScreen")) &&
-           pair.host().waitForOutput(QStringLiteral("get requestScreen"), 20000) &&
-           pair.controller().waitForOutput(QStringLiteral("onTrack"), 30000);
+           pair.host().waitForOutput(asked, 20000, askedBefore + 1) &&
+           pair.controller().waitForOutput(track, 30000, tracksBefore + 1);
 }
 
 bool enterControlMode(SessionPair& pair) {

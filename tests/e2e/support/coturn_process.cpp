@@ -41,7 +41,6 @@ bool isBindingSuccess(const QByteArray& answer, const QByteArray& transactionId)
 }  // namespace
 
 CoturnProcess::CoturnProcess(QString secret) : secret_(std::move(secret)) {
-    process_.setProcessChannelMode(QProcess::MergedChannels);
     for (int attempt = 0; attempt < kAttempts && port_ == 0; ++attempt) {
         const quint16 port = freeUdpPort();
         if (port != 0 && startOn(port)) {
@@ -50,24 +49,9 @@ CoturnProcess::CoturnProcess(QString secret) : secret_(std::move(secret)) {
     }
 }
 
-CoturnProcess::~CoturnProcess() {
-    stop();
-}
-
-void CoturnProcess::stop() {
-    if (process_.state() == QProcess::NotRunning) {
-        return;
-    }
-    process_.terminate();
-    if (!process_.waitForFinished(5000)) {
-        process_.kill();
-        process_.waitForFinished(2000);
-    }
-}
-
 bool CoturnProcess::startOn(quint16 port) {
     if (!folder_.isValid()) {
-        output_ += "coturn: no temporary folder\n";
+        notes_ += "coturn: no temporary folder\n";
         return false;
     }
     const QStringList arguments{
@@ -89,9 +73,8 @@ bool CoturnProcess::startOn(quint16 port) {
         QStringLiteral("--pidfile=%1").arg(folder_.filePath(QStringLiteral("turnserver.pid"))),
         QStringLiteral("--userdb=%1").arg(folder_.filePath(QStringLiteral("turndb"))),
     };
-    process_.start(QStringLiteral("turnserver"), arguments);
-    if (!process_.waitForStarted(5000)) {
-        output_ += "coturn: turnserver does not start: " + process_.errorString().toUtf8() + "\n";
+    if (!process_.start(QStringLiteral("turnserver"), arguments)) {
+        notes_ += "coturn: turnserver does not start\n";
         return false;
     }
     // Listening means answering: a binding request is sent until the answer comes.
@@ -101,7 +84,7 @@ bool CoturnProcess::startOn(quint16 port) {
     QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(transactionId.data()), 3);
     const QByteArray request = bindingRequest(transactionId);
     QDeadlineTimer deadline(kStartMs);
-    while (!deadline.hasExpired() && process_.state() == QProcess::Running) {
+    while (!deadline.hasExpired() && process_.running()) {
         probe.writeDatagram(request, QHostAddress(QHostAddress::LocalHost), port);
         if (probe.waitForReadyRead(200)) {
             while (probe.hasPendingDatagrams()) {
@@ -112,11 +95,16 @@ bool CoturnProcess::startOn(quint16 port) {
                 }
             }
         }
-        output_ += process_.readAll();
     }
-    output_ += process_.readAll();
-    stop();
-    output_ += "coturn: no STUN answer on port " + QByteArray::number(port) + "\n";
+    // The port may have been taken in the meantime: the attempt ends, and the next one tries
+    // another port.
+    notes_ += process_.output();
+    if (process_.running()) {
+        process_.stop();
+    } else {
+        process_.waitForExit(0);
+    }
+    notes_ += "coturn: no STUN answer on port " + QByteArray::number(port) + "\n";
     return false;
 }
 
@@ -125,9 +113,8 @@ QStringList CoturnProcess::devServerArguments() const {
             secret_};
 }
 
-QByteArray CoturnProcess::output() {
-    output_ += process_.readAll();
-    return output_;
+QByteArray CoturnProcess::output() const {
+    return notes_ + process_.output();
 }
 
 }  // namespace e2e

@@ -1,13 +1,16 @@
 // Debian's coturn ("turnserver") as its own process on 127.0.0.1, for tests whose sessions must be
 // carried by a TURN relay. It checks TURN REST credentials against a shared secret, the ones the
 // devserver hands out, so a devserver started with devServerArguments() names this relay.
+// The process is watched (see WatchedProcess). turnserver has no handler for SIGTERM (nor for
+// SIGINT): it dies of the signal, and that is its clean end.
 #pragma once
 
 #include <QByteArray>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+
+#include "tests/e2e/support/watched_process.h"
 
 namespace e2e {
 
@@ -15,7 +18,6 @@ class CoturnProcess {
 public:
     // The devserver's default secret unless another is given.
     explicit CoturnProcess(QString secret = QStringLiteral("telmora-dev-turn-secret"));
-    ~CoturnProcess();
     CoturnProcess(const CoturnProcess&) = delete;
     CoturnProcess& operator=(const CoturnProcess&) = delete;
 
@@ -30,16 +32,15 @@ public:
     // {"--turn-port", port, "--turn-secret", secret}.
     QStringList devServerArguments() const;
     // What the server printed so far (why it did not start, or what it relayed).
-    QByteArray output();
+    QByteArray output() const;
 
 private:
     bool startOn(quint16 port);
-    void stop();
 
     QString secret_;
     QTemporaryDir folder_;  // pid file and user database, so no system path is needed
-    QProcess process_;
-    QByteArray output_;
+    WatchedProcess process_{QStringLiteral("coturn"), {SIGTERM, true, 10000}};
+    QByteArray notes_;  // earlier attempts and why they failed
     quint16 port_ = 0;
 };
 

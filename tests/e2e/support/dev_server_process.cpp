@@ -13,24 +13,20 @@
 namespace e2e {
 
 DevServerProcess::DevServerProcess(const QStringList& arguments, const QString& dataDir) {
-    process_.setProcessChannelMode(QProcess::MergedChannels);
-    process_.start(
-        QStringLiteral(TM_DEVSERVER_PATH),
-        QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--signal-port"),
-                    QStringLiteral("0"), QStringLiteral("--data-dir"),
-                    dataDir.isEmpty() ? ownDataDir_.path() : dataDir} +
-            arguments);
-    if (!process_.waitForStarted(10000)) {
+    if (!process_.start(QStringLiteral(TM_DEVSERVER_PATH),
+                        QStringList{QStringLiteral("--port"), QStringLiteral("0"),
+                                    QStringLiteral("--signal-port"), QStringLiteral("0"),
+                                    QStringLiteral("--data-dir"),
+                                    dataDir.isEmpty() ? ownDataDir_.path() : dataDir} +
+                            arguments)) {
         return;
     }
     static const QRegularExpression listening(QStringLiteral("listening on https://[^:]+:(\\d+)"));
     static const QRegularExpression signalling(QStringLiteral("signalling on wss://[^:]+:(\\d+)"));
-    QByteArray output;
     QDeadlineTimer deadline(15000);
-    while (!deadline.hasExpired() && process_.state() == QProcess::Running) {
-        process_.waitForReadyRead(200);
-        output += process_.readAll();
-        const QString text = QString::fromUtf8(output);
+    while (!deadline.hasExpired() && process_.running()) {
+        process_.waitForOutput("signalling on", 200);
+        const QString text = QString::fromUtf8(process_.output());
         const auto rest = listening.match(text);
         const auto signal = signalling.match(text);
         if (rest.hasMatch() && signal.hasMatch()) {
@@ -38,14 +34,6 @@ DevServerProcess::DevServerProcess(const QStringList& arguments, const QString& 
             port_ = rest.captured(1).toUShort();
             return;
         }
-    }
-}
-
-DevServerProcess::~DevServerProcess() {
-    process_.terminate();
-    if (!process_.waitForFinished(5000)) {
-        process_.kill();
-        process_.waitForFinished(2000);
     }
 }
 

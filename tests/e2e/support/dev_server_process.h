@@ -1,13 +1,15 @@
-// The local account server as its own process on a free port, and its test hooks.
+// The local account server as its own process on a free port, and its test hooks. The process is
+// watched (see WatchedProcess): asked to end with SIGTERM, it exits with 0.
 #pragma once
 
 #include <QByteArray>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <nlohmann/json.hpp>
 #include <optional>
+
+#include "tests/e2e/support/watched_process.h"
 
 namespace e2e {
 
@@ -18,7 +20,6 @@ public:
     // Extra arguments, e.g. {"--account", "13800000000:secret"}. dataDir: the server's data folder
     // (a server started again on it finds everything); empty: a fresh one removed at the end.
     explicit DevServerProcess(const QStringList& arguments = {}, const QString& dataDir = {});
-    ~DevServerProcess();
 
     bool ok() const { return port_ != 0; }
     // "127.0.0.1:<port>", the value for TELMORA_REST_HOST.
@@ -35,8 +36,9 @@ public:
     std::optional<nlohmann::json> hook(const QByteArray& method, const QString& path);
 
 private:
+    // Declared before the process: the server has stopped before its folder is removed.
     QTemporaryDir ownDataDir_;
-    QProcess process_;
+    WatchedProcess process_{QStringLiteral("devserver")};
     quint16 port_ = 0;
     quint16 signalPort_ = 0;
 };

@@ -26,8 +26,8 @@ SessionPair::SessionPair(const QString& hostScreen, const QStringList& serverArg
                   QStringLiteral("--account"),
                   QStringLiteral("%1:%2").arg(QLatin1String(kPhone), QLatin1String(kPassword))} +
               serverArguments),
-      host_(hostDisplay_.display()),
-      controller_(controllerDisplay_.display()) {}
+      host_(hostDisplay_.display(), QStringLiteral("host")),
+      controller_(controllerDisplay_.display(), QStringLiteral("controller")) {}
 
 bool SessionPair::fail(const QString& what, const AppInstance* app) {
     lastError_ = app ? what + QStringLiteral("\n") + tail(app->output()) : what;
@@ -48,14 +48,22 @@ bool SessionPair::start() {
     return startHost() && startController();
 }
 
+bool SessionPair::launch(AppInstance& app, const QString& who) {
+    if (!app.start()) {
+        return fail(who + QStringLiteral(" did not start"));
+    }
+    return app.waitForOutput(kOnline) ||
+           fail(who + QStringLiteral(" did not reach the signalling server"), &app);
+}
+
 bool SessionPair::startHost() {
     QMap<QString, QString> preferences = hostPreferences_;
     preferences.insert(QStringLiteral("showPrivacyDialog"), QStringLiteral("\"false\""));
-    if (!host_.writePreferences(preferences) || !host_.start()) {
-        return fail(QStringLiteral("the host did not start"));
+    if (!host_.writePreferences(preferences)) {
+        return fail(QStringLiteral("the host's preferences could not be written"));
     }
-    if (!host_.waitForOutput(kOnline)) {
-        return fail(QStringLiteral("the host did not reach the signalling server"), &host_);
+    if (!launch(host_, QStringLiteral("the host"))) {
+        return false;
     }
     json bound;
     if (!eventually([&] {
@@ -68,6 +76,7 @@ bool SessionPair::startHost() {
     }
     hostId_ = bound["bound"].begin().key();
     // The password the host went online with.
+    std::string password;
     const bool online = eventually([&] {
         const json requests =
             server_.hook("GET", QStringLiteral("/__test/requests")).value_or(json::array());
@@ -75,13 +84,22 @@ bool SessionPair::startHost() {
             const json body = json::parse(request.value("body", ""), nullptr, false);
             if (request.value("path", "") == "/api/base/updateDeviceByApp" && body.is_object() &&
                 body.value("connId", json()) == hostId_ && body["connPwd"].is_string()) {
-                hostPassword_ = body["connPwd"].get<std::string>();
+                password = body["connPwd"].get<std::string>();
             }
         }
-        return !hostPassword_.empty();
+        return !password.empty();
     });
-    return online ||
-           fail(QStringLiteral("the host did not register its connection password"), &host_);
+    if (!online) {
+        return fail(QStringLiteral("the host did not register its connection password"), &host_);
+    }
+    hostPassword_ = password;
+    return true;
+}
+
+bool SessionPair::restartController() {
+    return launch(controller_, QStringLiteral("the controller")) &&
+           (controller_.waitForWindow().has_value() ||
+            fail(QStringLiteral("the controller's window did not appear"), &controller_));
 }
 
 bool SessionPair::startController() {
@@ -93,16 +111,10 @@ bool SessionPair::startController() {
     const json login{{"unregistered", false}, {"appToken", token}, {"userName", kPhone}};
     if (!controller_.writePreferences(
             {{QStringLiteral("showPrivacyDialog"), QStringLiteral("\"false\"")},
-             {QStringLiteral("login_data"), QString::fromStdString(login.dump())}}) ||
-        !controller_.start()) {
-        return fail(QStringLiteral("the controller did not start"));
+             {QStringLiteral("login_data"), QString::fromStdString(login.dump())}})) {
+        return fail(QStringLiteral("the controller's preferences could not be written"));
     }
-    if (!controller_.waitForOutput(kOnline)) {
-        return fail(QStringLiteral("the controller did not reach the signalling server"),
-                    &controller_);
-    }
-    return controller_.waitForWindow().has_value() ||
-           fail(QStringLiteral("the controller's window did not appear"), &controller_);
+    return restartController();
 }
 
 bool SessionPair::connect() {
@@ -110,19 +122,25 @@ bool SessionPair::connect() {
     if (hostId_.empty()) {
         return fail(QStringLiteral("connect() before a successful start()"));
     }
+    // Each field is selected whole first: what it holds from an earlier session is replaced.
     if (!controller_.click(kDeviceIdX, kDeviceIdY) ||
+        !controller_.pressKey(QStringLiteral("ctrl+a")) ||
         !controller_.type(QString::fromStdString(hostId_)) ||
         !controller_.click(kPasswordX, kPasswordY) ||
+        !controller_.pressKey(QStringLiteral("ctrl+a")) ||
         !controller_.type(QString::fromStdString(hostPassword_))) {
         return fail(QStringLiteral("could not type into the connect tab"), &controller_);
     }
+    // Counted: earlier sessions of the same run printed the same lines.
+    const int controllerConnected = int(controller_.output().count(kConnected)) + 1;
+    const int hostConnected = int(host_.output().count(kConnected)) + 1;
     if (!controller_.clickUntil(kConnectX, kConnectY, QStringLiteral("connectPeer"))) {
         return fail(QStringLiteral("pressing connect did not start a connection"), &controller_);
     }
-    if (!controller_.waitForOutput(kConnected, 30000)) {
+    if (!controller_.waitForOutput(kConnected, 30000, controllerConnected)) {
         return fail(QStringLiteral("the controller did not connect"), &controller_);
     }
-    return host_.waitForOutput(kConnected, 30000) ||
+    return host_.waitForOutput(kConnected, 30000, hostConnected) ||
            fail(QStringLiteral("the host did not connect"), &host_);
 }
 

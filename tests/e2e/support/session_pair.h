@@ -35,9 +35,12 @@ public:
     // Starts the host and waits until it is online with the server (its device ID and connection
     // password known), then starts the controller signed in and waits for its window.
     bool start();
-    // Types the host's device ID and password into the controller's connect tab, connects and
-    // waits until both sides report the session connected.
+    // Types the host's device ID and password into the controller's connect tab (over what the
+    // fields hold), connects and waits until both sides report the session connected.
     bool connect();
+    // Starts the controller again after it ended (killed, say): the same profile, back online
+    // with the server.
+    bool restartController();
 
     AppInstance& host() { return host_; }
     AppInstance& controller() { return controller_; }
@@ -51,6 +54,8 @@ public:
 
 private:
     bool fail(const QString& what, const AppInstance* app = nullptr);
+    // Starts the installation's program and waits until it is online; who: "the host".
+    bool launch(AppInstance& app, const QString& who);
     bool startHost();
     bool startController();
 

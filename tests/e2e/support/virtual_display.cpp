@@ -9,38 +9,31 @@ namespace e2e {
 
 VirtualDisplay::VirtualDisplay(QString screen) {
     // The server ends with the test program even when the program dies without cleaning up.
-    server_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    server_.process().setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
     // -displayfd: the server picks a free display and writes its number to the given descriptor.
-    server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                           QStringLiteral("-screen"), QStringLiteral("0"), screen,
-                                           QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    if (!server_.waitForStarted(10000)) {
-        error_ = QStringLiteral("Xvfb did not start: ") + server_.errorString();
+    if (!server_.start(
+            QStringLiteral("Xvfb"),
+            {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+             QStringLiteral("0"), screen, QStringLiteral("-nolisten"), QStringLiteral("tcp")},
+            true)) {
+        error_ = QStringLiteral("Xvfb did not start");
         return;
     }
     // A generous bound for a loaded machine; the server answers as soon as it listens.
     const QDeadlineTimer deadline(30000);
     QByteArray out;
-    while (!out.contains('\n') && !deadline.hasExpired() && server_.state() == QProcess::Running) {
-        server_.waitForReadyRead(200);
-        out += server_.readAllStandardOutput();
+    while (!out.contains('\n') && !deadline.hasExpired() && server_.running()) {
+        server_.process().waitForReadyRead(200);
+        out += server_.process().readAllStandardOutput();
     }
     bool numeric = false;
     const int number = out.trimmed().toInt(&numeric);
     if (!numeric) {
         error_ = QStringLiteral("Xvfb gave no display number: ") +
-                 QString::fromLocal8Bit(server_.readAllStandardError());
+                 QString::fromLocal8Bit(server_.output());
         return;
     }
     display_ = QStringLiteral(":%1").arg(number);
-}
-
-VirtualDisplay::~VirtualDisplay() {
-    server_.terminate();
-    if (!server_.waitForFinished(5000)) {
-        server_.kill();
-        server_.waitForFinished(2000);
-    }
 }
 
 std::optional<QString> xdotool(const QString& display, const QStringList& arguments) {

@@ -1,10 +1,12 @@
 // An Xvfb server of the test's own, on a display number the server picks, so that tests on their
-// own displays run side by side.
+// own displays run side by side. The server is watched (see WatchedProcess): it ends with exit
+// status 0 on SIGTERM.
 #pragma once
 
-#include <QProcess>
 #include <QString>
 #include <optional>
+
+#include "tests/e2e/support/watched_process.h"
 
 namespace e2e {
 
@@ -12,7 +14,6 @@ class VirtualDisplay {
 public:
     // screen: Xvfb's screen geometry, "WIDTHxHEIGHTxDEPTH".
     explicit VirtualDisplay(QString screen = QStringLiteral("1920x1080x24"));
-    ~VirtualDisplay();
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
@@ -23,7 +24,7 @@ public:
     const QString& error() const { return error_; }
 
 private:
-    QProcess server_;
+    WatchedProcess server_{QStringLiteral("Xvfb")};
     QString display_;
     QString error_;
 };

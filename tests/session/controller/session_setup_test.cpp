@@ -316,6 +316,25 @@ TEST_F(SessionSetupTest, HangupWithSkipByeSendsNothing) {
     EXPECT_TRUE(sentBy(kCallerId, "bye").empty());
 }
 
+TEST_F(SessionSetupTest, EndingBeforeQuitSaysByeThenClosesTheSignalling) {
+    connectFully();
+    const QString callerConnection = callerPc();
+    caller->endBeforeQuit(std::chrono::milliseconds(5000));
+    // The caller's part happened before the call returned: the program quits right after.
+    EXPECT_TRUE(media.peer(callerConnection)->disposed);
+    EXPECT_EQ(caller->signalingState(), State::ConnectionClosed);
+    // The server (in this process, so it reads on after the call) got the "bye" before the end
+    // of the connection.
+    ASSERT_TRUE(waitUntil([&] { return !bound(kCallerId); }));
+    EXPECT_EQ(sentBy(kCallerId, "bye").size(), 1u);
+    // The host ends its side on the "bye", not as a lost connection.
+    ASSERT_TRUE(waitUntil([&] { return host->peerConnection() == nullptr; }));
+    EXPECT_TRUE(host->sessions().empty());
+    EXPECT_FALSE(snackShown(notices::kTipTitle, notices::kConnectionLost));
+    // The program then tears the controller down.
+    caller.reset();
+}
+
 TEST_F(SessionSetupTest, SecondConnectEndsTheFirstSessionBeforeReplacingIt) {
     connectFully();
     const QString first = callerPc();

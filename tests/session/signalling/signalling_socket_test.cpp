@@ -99,6 +99,25 @@ TEST_F(SignallingSocketTest, ReconnectKeepsOneConnectionAndSilencesTheOldOne) {
     EXPECT_EQ(messages, QStringList{"from the new connection"});
 }
 
+TEST_F(SignallingSocketTest, CloseDeliversEverythingSentBeforeItAndEndsNormally) {
+    app::SignallingSocket socket(url(), trusting(true));
+    attach(socket);
+    socket.connect();
+    ASSERT_TRUE(waitUntil([&] { return opens == 1 && !peers.isEmpty(); }));
+    // Sent and closed at once, as a quitting program does with its last "bye".
+    const QString last = QStringLiteral("last words ") + QString(64 * 1024, QLatin1Char('x'));
+    socket.send("first");
+    socket.send(last.toUtf8());
+    tmtest::await(socket.close(std::chrono::milliseconds(5000)));
+
+    EXPECT_FALSE(socket.isOpen());
+    ASSERT_TRUE(waitUntil([&] { return received.size() == 2; }));
+    EXPECT_EQ(received.last(), last);
+    ASSERT_EQ(closes.size(), 1);
+    EXPECT_EQ(closes.first().first, int(QWebSocketProtocol::CloseCodeNormal));
+    EXPECT_EQ(peers.first()->closeCode(), QWebSocketProtocol::CloseCodeNormal);
+}
+
 TEST_F(SignallingSocketTest, UntrustedCertificateEndsInCloseWithoutOpening) {
     app::SignallingSocket socket(url(), trusting(false));
     attach(socket);

@@ -12,13 +12,16 @@
 // Commands on stdin, one a line:
 //   pointer                       prints "pointer <x> <y>" (root coordinates)
 //   quit                          exits (end of input exits too)
+// SIGTERM ends it with exit status 0: the X server frees its window.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -214,6 +217,7 @@ int reportError(Display* display, XErrorEvent* error) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::signal(SIGTERM, [](int) { _exit(0); });
     Geometry geometry;
     if (!parseArguments(argc, argv, geometry)) {
         std::fprintf(stderr, "usage: %s [--geometry WxH+X+Y]\n", argv[0]);
