@@ -29,10 +29,18 @@ Json controlChannelOptions() {
 QCoro::Task<std::shared_ptr<PeerSession>> SessionController::openPeerConnection(QString peerId,
                                                                                 QString sessionId) {
     auto session = std::make_shared<PeerSession>(PeerSession{peerId, sessionId, nullptr, {}});
+    QPointer<SessionController> self(this);
+    // Credentials past their renewal time (the watchdog had no chance to renew them, after a
+    // suspend say) may no longer open a relay: new ones first.
+    if (turnAnswer_ && turnCredentialsDue() && !turnRequestPending_) {
+        co_await fetchTurnCredential();
+        if (!self) {
+            co_return std::shared_ptr<PeerSession>();
+        }
+    }
     Json configuration = iceConfig_;
     configuration["sdpSemantics"] = "unified-plan";
     configuration["iceTransportPolicy"] = endpoints_.iceTransportPolicy.toStdString();
-    QPointer<SessionController> self(this);
     const PeerConnectionResult created =
         co_await media_.createPeerConnection(std::move(configuration), pcConstraints());
     if (!self) {
@@ -167,6 +175,27 @@ QCoro::Task<> SessionController::sendOffer(std::shared_ptr<PeerSession> session)
     if (!co_await sendSignedSignal(QStringLiteral("offer"), std::move(data))) {
         // No answer comes for an offer that never left: the next one may go.
         session->offerInFlight = false;
+        co_return;
+    }
+    // An answer may never come (the peer could not take the offer, or offered at the same time
+    // and waits for its own answer): the session's later offers must not wait for it forever.
+    const quint64 offer = ++session->offersSent;
+    std::weak_ptr<PeerSession> weakSession = session;
+    QTimer::singleShot(timing_.answerWaitMs, this, [this, weakSession, offer] {
+        const std::shared_ptr<PeerSession> waiting = weakSession.lock();
+        if (waiting && waiting->offerInFlight && waiting->offersSent == offer) {
+            AppLog::logger().warn("offer {} of {} not answered in time", offer,
+                                  waiting->text().toStdString());
+            settleOffer(waiting);
+        }
+    });
+}
+
+QCoro::Task<> SessionController::settleOffer(std::shared_ptr<PeerSession> session) {
+    session->offerInFlight = false;
+    if (session->offerQueued && session->pc) {
+        session->offerQueued = false;
+        co_await sendOffer(session);
     }
 }
 

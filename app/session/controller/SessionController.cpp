@@ -17,6 +17,7 @@
 #include "app/session/crypto/AppCrypto.h"
 #include "app/session/panel/ControlPanelRoute.h"
 #include "app/session/signalling/IceConfig.h"
+#include "app/session/signalling/TurnRefresh.h"
 
 namespace app {
 
@@ -161,7 +162,7 @@ void SessionController::connectSignalling() {
         AppLog::logger().debug("signalling: no device ID yet, not connecting");
         return;
     }
-    if (!turnAnswer_ && !turnRequestPending_) {
+    if (turnCredentialsDue() && !turnRequestPending_) {
         fetchTurnCredential();
     }
     if (!signallingSocket_) {
@@ -319,7 +320,12 @@ QCoro::Task<> SessionController::fetchTurnCredential() {
         co_return;
     }
     turnAnswer_ = *answer;
+    turnRefreshAtMs_ = turnRefreshAt(*answer, nowMs_());
     iceConfig_ = config;
+}
+
+bool SessionController::turnCredentialsDue() const {
+    return !turnAnswer_ || (turnRefreshAtMs_ && nowMs_() >= *turnRefreshAtMs_);
 }
 
 void SessionController::attachRouter(Router* router) {
@@ -375,8 +381,13 @@ QCoro::Task<> SessionController::hangup(QString skipBye) {
     }
     videoSenderTrack_.clear();
     audioSenderTrack_.clear();
-    // The microphone belongs to the session: it stops with it (the screen stays for the service).
+    // The microphone and the camera belong to the session: they stop with it, so that no
+    // capture (and no camera light) stays on after it. The screen stays for the host service.
     co_await releaseStream(microphoneStream_);
+    if (!self) {
+        co_return;
+    }
+    co_await releaseStream(cameraStream_);
     if (!self) {
         co_return;
     }

@@ -24,6 +24,8 @@ struct PeerSession {
     // An offer of this side waits for its answer; a later one waits its turn.
     bool offerInFlight = false;
     bool offerQueued = false;
+    // Counts the offers sent, so that a time limit knows which one it was set for.
+    quint64 offersSent = 0;
 
     // "sid: <session ID>, pid: <peer ID>"
     QString text() const { return QStringLiteral("sid: %1, pid: %2").arg(sessionId, peerId); }

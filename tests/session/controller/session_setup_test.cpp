@@ -561,8 +561,61 @@ TEST_F(SessionSetupTest, TheHostOffersOneAtATime) {
             unanswered = 0;
         }
     }
-    EXPECT_FALSE(host->currentSession()->offerQueued);
-    EXPECT_FALSE(host->currentSession()->offerInFlight);
+    // The last answer left the caller; the host takes it on a later turn.
+    EXPECT_TRUE(waitUntil([&] {
+        return !host->currentSession()->offerQueued && !host->currentSession()->offerInFlight;
+    }));
+}
+
+// The offer waiting for its answer is done with when the answer cannot be applied: the offer
+// queued behind it goes, and so do later ones.
+TEST_F(SessionSetupTest, AnAnswerThatCannotBeAppliedLetsTheNextOfferGo) {
+    connectFully();
+    ASSERT_TRUE(waitUntil([&] { return !host->currentSession()->offerInFlight; }));
+    server->signalling().setSilent(true);  // the caller does not see the host's next offer
+    host->startMediaAndOffer(QStringLiteral("screen"));
+    ASSERT_TRUE(waitUntil([&] { return sentBy(kHostId, "offer").size() == 2; }));
+    host->startMediaAndOffer(QStringLiteral("screen"));
+    ASSERT_TRUE(waitUntil([&] { return host->currentSession()->offerQueued; }));
+    server->signalling().setSilent(false);
+    // The peer answers with something the connection refuses.
+    inject(kHostId, "answer",
+           {{"to", kHostId},
+            {"from", kCallerId},
+            {"description", {{"sdp", "not a description"}, {"type", "answer"}}},
+            {"session_id", kSessionId.toStdString()}});
+    ASSERT_TRUE(waitUntil([&] { return sentBy(kHostId, "offer").size() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return sentBy(kCallerId, "answer").size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return !host->currentSession()->offerInFlight; }));
+    host->startMediaAndOffer(QStringLiteral("screen"));
+    EXPECT_TRUE(waitUntil([&] { return sentBy(kHostId, "offer").size() == 4; }));
+}
+
+class SessionOfferWaitTest : public tmtest::TwoDeviceFixture {
+protected:
+    void SetUp() override {
+        hostTiming.answerWaitMs = 300;
+        TwoDeviceFixture::SetUp();
+    }
+};
+
+// A peer that offers at the same time as the host (glare) may drop the host's offer and never
+// answer it: the host's next offer waits only for a while, not for the rest of the session.
+TEST_F(SessionOfferWaitTest, AnOfferThePeerNeverAnswersHoldsTheNextOneOnlyForAWhile) {
+    connectFully();
+    ASSERT_TRUE(waitUntil([&] { return !host->currentSession()->offerInFlight; }));
+    server->signalling().setSilent(true);  // the host's offer is lost on the way
+    host->startMediaAndOffer(QStringLiteral("screen"));
+    ASSERT_TRUE(waitUntil([&] { return sentBy(kHostId, "offer").size() == 2; }));
+    host->startMediaAndOffer(QStringLiteral("screen"));
+    ASSERT_TRUE(waitUntil([&] { return host->currentSession()->offerQueued; }));
+    server->signalling().setSilent(false);
+    // The queued offer goes once the wait is over, and the caller answers it.
+    ASSERT_TRUE(waitUntil([&] { return sentBy(kHostId, "offer").size() == 3; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return sentBy(kCallerId, "answer").size() == 2; }));
+    EXPECT_TRUE(waitUntil([&] {
+        return !host->currentSession()->offerQueued && !host->currentSession()->offerInFlight;
+    }));
 }
 
 TEST_F(SessionSetupTest, AnOfferThatCouldNotBeSentHoldsNoLaterOne) {
@@ -619,6 +672,78 @@ TEST_F(SessionSetupTest, ACommandTheChannelRefusesIsLoggedWithTheReason) {
     ASSERT_TRUE(
         waitUntil([&] { return media.callCount(app::media::method::dataChannelSend) == 1; }));
     EXPECT_TRUE(waitUntil([&] { return log.count(spdlog::level::err, reason) == 1; }));
+}
+
+}  // namespace
+
+namespace {
+
+// Whichever side ends the session, the cameras and microphones of both sides stop with it (no
+// camera light stays on); the host service keeps its screen capture.
+TEST_F(SessionSetupTest, HangupStopsTheCameraAndTheMicrophoneOfBothSides) {
+    for (const bool hostEnds : {true, false}) {
+        SCOPED_TRACE(hostEnds ? "the host hangs up" : "the caller hangs up");
+        server->signalling().clearReceivedMessages();
+        connectFully();
+        for (SessionController* side : {host.get(), caller.get()}) {
+            tmtest::await(side->startMediaAndOffer(QStringLiteral("camera")));
+            tmtest::await(side->startAudio());
+            ASSERT_TRUE(side->cameraStream().has_value());
+            ASSERT_TRUE(side->microphoneStream().has_value());
+        }
+        SessionController& ending = hostEnds ? *host : *caller;
+        SessionController& told = hostEnds ? *caller : *host;
+        tmtest::await(ending.hangup());
+        // The other side ends on the "bye".
+        ASSERT_TRUE(waitUntil([&] { return told.peerConnection() == nullptr; }));
+        for (SessionController* side : {host.get(), caller.get()}) {
+            ASSERT_TRUE(waitUntil([&] {
+                return !side->cameraStream().has_value() && !side->microphoneStream().has_value();
+            }));
+        }
+        for (const tmtest::FakeStream& stream : media.streams()) {
+            // Cameras and microphones stopped, the service's screen not.
+            EXPECT_EQ(stream.stopped, stream.method == "getUserMedia") << stream.id.toStdString();
+        }
+        EXPECT_TRUE(host->screenStream().has_value());
+    }
+}
+
+// A camera asked for just before the hang-up opens after it: it is stopped at once.
+TEST_F(SessionSetupTest, ACameraThatOpensAfterTheHangupIsStopped) {
+    connectFully();
+    const int opened = media.callCount(app::media::method::getUserMedia);
+    host->startMediaAndOffer(QStringLiteral("camera"));
+    tmtest::await(host->hangup(QStringLiteral("yes")));
+    ASSERT_TRUE(waitUntil([&] {
+        return media.callCount(app::media::method::getUserMedia) == opened + 1 &&
+               !media.streams().empty() && media.streams().back().method == "getUserMedia" &&
+               media.streams().back().stopped;
+    }));
+    EXPECT_FALSE(host->cameraStream().has_value());
+}
+
+}  // namespace
+
+namespace {
+
+// Credentials past their renewal time (a watchdog that did not get to them: a suspended machine)
+// are renewed before a session's connection is made with them, on both sides.
+TEST_F(SessionSetupTest, ASessionWithStaleTurnCredentialsFetchesNewOnesFirst) {
+    ASSERT_TRUE(waitUntil([&] {
+        return host->turnAnswer() && caller->turnAnswer() && !host->turnRequestPending() &&
+               !caller->turnRequestPending();
+    }));
+    const int fetched = requestsTo("/api/turn");
+    now += 25LL * 3600 * 1000;  // past the devserver's 24 h
+    connectFully();
+    EXPECT_EQ(requestsTo("/api/turn"), fetched + 2);
+    for (const SessionController* side : {host.get(), caller.get()}) {
+        const tmtest::FakePeer* peer = media.peer(side->peerConnection()->id());
+        ASSERT_TRUE(peer);
+        EXPECT_EQ(unordered(peer->configuration["iceServers"]),
+                  unordered(side->iceConfig()["iceServers"]));
+    }
 }
 
 }  // namespace
