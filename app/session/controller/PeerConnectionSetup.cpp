@@ -177,6 +177,10 @@ QCoro::Task<> SessionController::sendOffer(std::shared_ptr<PeerSession> session)
         session->offerInFlight = false;
         co_return;
     }
+    if (!self) {
+        co_return;
+    }
+    sendHeldCandidates(session);
     // An answer may never come (the peer could not take the offer, or offered at the same time
     // and waits for its own answer): the session's later offers must not wait for it forever.
     const quint64 offer = ++session->offersSent;
@@ -217,7 +221,9 @@ QCoro::Task<> SessionController::sendAnswer(std::shared_ptr<PeerSession> session
     data["from"] = selfId_.toStdString();
     data["description"] = *local;
     data["session_id"] = session->sessionId.toStdString();
-    co_await sendSignedSignal(QStringLiteral("answer"), std::move(data));
+    if (co_await sendSignedSignal(QStringLiteral("answer"), std::move(data)) && self) {
+        sendHeldCandidates(session);
+    }
 }
 
 void SessionController::onIceCandidate(const std::weak_ptr<PeerSession>& weakSession,
@@ -225,21 +231,39 @@ void SessionController::onIceCandidate(const std::weak_ptr<PeerSession>& weakSes
     if (progress_ < kCandidateProgressLimit) {
         setProgress(progress_ + kCandidateProgressStep);
     }
-    // Sent a moment later, so that the offer or answer it belongs to is normally out first.
-    QTimer::singleShot(timing_.candidateDelayMs, this, [this, weakSession, candidate] {
-        const std::shared_ptr<PeerSession> session = weakSession.lock();
-        if (!session || !session->pc) {
-            return;  // the session ended meanwhile
+    const std::shared_ptr<PeerSession> session = weakSession.lock();
+    if (!session || !session->pc) {
+        return;  // the session ended meanwhile
+    }
+    // A candidate goes as soon as the offer or answer it belongs to is out, not after a fixed
+    // wait: every moment it waits, the peer's connectivity checks wait with it.
+    if (!session->descriptionSent) {
+        session->heldCandidates.push_back(candidate);
+        return;
+    }
+    sendCandidate(*session, candidate);
+}
+
+void SessionController::sendCandidate(const PeerSession& session, const Json& candidate) {
+    Json data = Json::object();
+    data["to"] = session.peerId.toStdString();
+    data["from"] = selfId_.toStdString();
+    data["candidate"] = Json{{"sdpMLineIndex", candidate.value("sdpMLineIndex", Json())},
+                             {"sdpMid", candidate.value("sdpMid", Json())},
+                             {"candidate", candidate.value("candidate", Json())}};
+    data["session_id"] = session.sessionId.toStdString();
+    sendSignedSignal(QStringLiteral("candidate"), std::move(data));
+}
+
+void SessionController::sendHeldCandidates(const std::shared_ptr<PeerSession>& session) {
+    session->descriptionSent = true;
+    std::vector<Json> held = std::move(session->heldCandidates);
+    session->heldCandidates.clear();
+    for (const Json& candidate : held) {
+        if (session->pc) {
+            sendCandidate(*session, candidate);
         }
-        Json data = Json::object();
-        data["to"] = session->peerId.toStdString();
-        data["from"] = selfId_.toStdString();
-        data["candidate"] = Json{{"sdpMLineIndex", candidate.value("sdpMLineIndex", Json())},
-                                 {"sdpMid", candidate.value("sdpMid", Json())},
-                                 {"candidate", candidate.value("candidate", Json())}};
-        data["session_id"] = session->sessionId.toStdString();
-        sendSignedSignal(QStringLiteral("candidate"), std::move(data));
-    });
+    }
 }
 
 void SessionController::onConnectionState(const std::shared_ptr<PeerConnection>& pc,

@@ -52,8 +52,6 @@ struct SessionTiming {
     int watchdogIntervalMs = 3000;
     // A session that is not connected this long after it was asked for is ended.
     int setupTimeoutMs = 30000;
-    // Local candidates leave this long after they are found, after their offer or answer.
-    int candidateDelayMs = 1000;
     // The peer's system entries (lock, restart, power off) join the menu this long after its
     // device information arrived.
     int remoteOsMenuDelayMs = 1000;
@@ -459,6 +457,9 @@ private:
     void onSetupTimeout();
 
     void onIceCandidate(const std::weak_ptr<PeerSession>& session, const Json& candidate);
+    void sendCandidate(const PeerSession& session, const Json& candidate);
+    // The session's offer or answer went out: the candidates found meanwhile follow it.
+    void sendHeldCandidates(const std::shared_ptr<PeerSession>& session);
     void onConnectionState(const std::shared_ptr<PeerConnection>& pc, PeerConnectionState state);
     void onRemoteTrack(const RemoteTrack& track);
     void onControlChannelState(const std::shared_ptr<PeerConnection>& pc, DataChannelState state);

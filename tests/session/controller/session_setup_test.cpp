@@ -747,3 +747,52 @@ TEST_F(SessionSetupTest, ASessionWithStaleTurnCredentialsFetchesNewOnesFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+// A candidate found before this side's offer (or answer) is out follows it at once: never ahead
+// of the description it belongs to, and never later than needed.
+TEST_F(SessionSetupTest, EarlyCandidatesFollowTheirDescription) {
+    // Each side's connection is ready for its candidates (the session holds it).
+    const auto ready = [](const SessionController& side) {
+        return side.currentSession() && side.currentSession()->pc;
+    };
+    tmtest::await(host->startHostService(SessionController::ServiceStart::Force));
+    server->signalling().setSilent(true);  // the auth is held back
+    connect(QString::fromLatin1(kHostPwd));
+    ASSERT_TRUE(waitUntil([&] { return sentBy(kCallerId, "auth").size() == 1 && ready(*caller); }));
+    media.emitCandidate(callerPc(), "candidate:2 1 udp 1 10.0.0.2 5000 typ host");
+    server->signalling().setSilent(false);
+    // The host's first offer cannot be made: its candidate waits for the next one.
+    media.failNext(app::media::method::createOffer);
+    inject(kHostId, "auth", sentBy(kCallerId, "auth").front()["data"]);
+    ASSERT_TRUE(waitUntil(
+        [&] { return ready(*host) && media.callCount(app::media::method::createOffer) == 1; }));
+    media.emitCandidate(hostPc(), "candidate:1 1 udp 1 10.0.0.1 5000 typ host");
+    tmtest::await(host->sendSignedSignal("probe", Json::object()));
+    ASSERT_TRUE(waitUntil([&] { return !sentBy(kHostId, "probe").empty(); }));
+    EXPECT_TRUE(sentBy(kHostId, "candidate").empty());
+    EXPECT_TRUE(sentBy(kCallerId, "candidate").empty());
+    tmtest::await(host->sendOffer(host->currentSession()));
+    ASSERT_TRUE(waitUntil([&] {
+        return sentBy(kHostId, "candidate").size() == 1 &&
+               sentBy(kCallerId, "candidate").size() == 1;
+    }));
+    // In the order the server got them, each side's description comes before its candidate.
+    std::vector<std::string> order;
+    for (const Json& frame : server->signalling().receivedMessages()) {
+        if (frame["type"] != "new") {
+            order.push_back(frame["from"].get<std::string>() + " " +
+                            frame["type"].get<std::string>());
+        }
+    }
+    const auto at = [&](const std::string& entry) {
+        return std::find(order.begin(), order.end(), entry) - order.begin();
+    };
+    EXPECT_LT(at(std::string(kHostId) + " offer"), at(std::string(kHostId) + " candidate"));
+    EXPECT_LT(at(std::string(kCallerId) + " answer"), at(std::string(kCallerId) + " candidate"));
+    ASSERT_TRUE(waitUntil([&] { return media.peer(callerPc())->candidates.size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return media.peer(hostPc())->candidates.size() == 1; }));
+}
+
+}  // namespace
