@@ -5,12 +5,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cstdio>
 
 #include "tests/e2e/support/control_panel_flows.h"
 #include "tests/e2e/support/coturn_process.h"
 #include "tests/e2e/support/display_program.h"
 #include "tests/e2e/support/eventually.h"
 #include "tests/e2e/support/session_pair.h"
+#include "tests/e2e/support/setup_time.h"
 #include "tests/e2e/support/virtual_display.h"
 
 namespace {
@@ -247,6 +249,11 @@ TEST_F(RemoteControlThroughTurn, OnlyTheRelayCarriesTheSession) {
     }
     ASSERT_TRUE(pair.start()) << pair.lastError().toStdString();
     ASSERT_TRUE(pair.connect()) << pair.lastError().toStdString();
+    // For the log (bench/ holds the limit): from the controller's request to both connected.
+    const std::optional<qint64> setUp =
+        e2e::sessionSetupMs(pair.controller().output(), pair.host().output());
+    ASSERT_TRUE(setUp.has_value());
+    std::printf("relayed set-up: %lld ms\n", static_cast<long long>(*setUp));
     e2e::DisplayProgram pattern(
         TM_PATTERN_CLOCK_PATH,
         {"--value", kPatternValue, "--cell", "24", "--geometry", "800x300+240+60"},

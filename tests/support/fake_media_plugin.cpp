@@ -141,7 +141,15 @@ void FakeMediaPlugin::handle(const telmora::MethodCall& call, const telmora::Rep
         target.localDescription = json("description");
         reply.success();
     } else if (call.method == method::setRemoteDescription) {
-        target.remoteDescription = json("description");
+        // Like the real plug-in, a description that is not SDP is refused and changes nothing.
+        const Json description = json("description");
+        if (!description.value("sdp", Json()).is_string() ||
+            !description["sdp"].get<std::string>().starts_with("v=")) {
+            reply.error(QStringLiteral("media error"),
+                        QStringLiteral("the description is not SDP"));
+            return;
+        }
+        target.remoteDescription = description;
         reply.success();
     } else if (call.method == method::addCandidate) {
         if (target.remoteDescription.is_null() || target.closed) {

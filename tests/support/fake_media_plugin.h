@@ -1,7 +1,7 @@
 // A media plug-in for tests: answers the media channel like the real plug-in, keeps what each
 // peer connection was asked to do, and lets the test raise the plug-in's events. Like a real
-// peer connection it refuses a remote candidate before the remote description and any call on a
-// disposed connection.
+// peer connection it refuses a remote candidate before the remote description, a remote
+// description that is not SDP and any call on a disposed connection.
 #pragma once
 
 #include <QHash>

@@ -58,6 +58,8 @@ constexpr std::array kVersion2Table{
     Version2Entry{"getClipBoardData", CommandKind::ClipboardData, ""},
 };
 
+constexpr const char* kSendCameraRequest = "_sendCamera";
+
 struct RequestEntry {
     const char* name;
     CommandKind kind;
@@ -79,7 +81,7 @@ constexpr std::array kVersion1Requests{
     RequestEntry{"requestLockScreen", CommandKind::LockScreen},
     RequestEntry{"_requestToggleCamera", CommandKind::ToggleCamera},
     RequestEntry{"_sendScreen", CommandKind::ShowPeerVideo},
-    RequestEntry{"_sendCamera", CommandKind::ShowPeerVideo},
+    RequestEntry{kSendCameraRequest, CommandKind::ShowPeerVideo},
 };
 
 Json wrapped(const char* key, const QString& text) {
@@ -135,6 +137,12 @@ std::optional<RoutedCommand> routeVersion2(ChannelCommand command) {
     const QString& cmd = *command.cmd;
     if (kFileCommands.contains(cmd)) {
         return routed(CommandKind::File, cmd, std::move(command.data));
+    }
+    // A peer that shares its own camera (its 本地摄像头) sends "startCamera" with "_sendCamera":
+    // it asks this side to show that camera, not to switch this device's camera on.
+    if (cmd == QLatin1String("startCamera") && command.data == Json(kSendCameraRequest)) {
+        return routed(CommandKind::ShowPeerVideo, cmd, command.data,
+                      QStringLiteral("get ") + QLatin1String(kSendCameraRequest));
     }
     for (const Version2Entry& entry : kVersion2Table) {
         if (cmd == QLatin1String(entry.cmd)) {

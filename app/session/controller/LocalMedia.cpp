@@ -34,6 +34,7 @@ QCoro::Task<bool> SessionController::startCameraStream() {
     if (!self) {
         co_return false;
     }
+    const quint64 hangupsBefore = hangups_;
     LocalStreamResult opened = co_await media_.getUserMedia(false, true);
     if (!self) {
         co_return false;
@@ -44,6 +45,11 @@ QCoro::Task<bool> SessionController::startCameraStream() {
         co_return false;
     }
     cameraStream_ = std::move(opened.stream);
+    if (hangups_ != hangupsBefore) {
+        // The session ended while the camera was opening: it must not stay on without one.
+        co_await releaseStream(cameraStream_);
+        co_return false;
+    }
     co_return true;
 }
 
@@ -154,6 +160,7 @@ QCoro::Task<> SessionController::startAudio() {
     if (!self) {
         co_return;
     }
+    const quint64 hangupsBefore = hangups_;
     LocalStreamResult opened = co_await media_.getUserMedia(true, false);
     if (!self) {
         co_return;
@@ -163,6 +170,11 @@ QCoro::Task<> SessionController::startAudio() {
         co_return;
     }
     microphoneStream_ = std::move(opened.stream);
+    if (hangups_ != hangupsBefore) {
+        // The session ended while the microphone was opening.
+        co_await releaseStream(microphoneStream_);
+        co_return;
+    }
     for (const LocalTrack& track : microphoneStream_->tracksOfKind(QStringLiteral("audio"))) {
         co_await addOrReplaceTrack(track);
         if (!self) {

@@ -29,10 +29,18 @@ Json controlChannelOptions() {
 QCoro::Task<std::shared_ptr<PeerSession>> SessionController::openPeerConnection(QString peerId,
                                                                                 QString sessionId) {
     auto session = std::make_shared<PeerSession>(PeerSession{peerId, sessionId, nullptr, {}});
+    QPointer<SessionController> self(this);
+    // Credentials past their renewal time (the watchdog had no chance to renew them, after a
+    // suspend say) may no longer open a relay: new ones first.
+    if (turnAnswer_ && turnCredentialsDue() && !turnRequestPending_) {
+        co_await fetchTurnCredential();
+        if (!self) {
+            co_return std::shared_ptr<PeerSession>();
+        }
+    }
     Json configuration = iceConfig_;
     configuration["sdpSemantics"] = "unified-plan";
     configuration["iceTransportPolicy"] = endpoints_.iceTransportPolicy.toStdString();
-    QPointer<SessionController> self(this);
     const PeerConnectionResult created =
         co_await media_.createPeerConnection(std::move(configuration), pcConstraints());
     if (!self) {
@@ -167,6 +175,31 @@ QCoro::Task<> SessionController::sendOffer(std::shared_ptr<PeerSession> session)
     if (!co_await sendSignedSignal(QStringLiteral("offer"), std::move(data))) {
         // No answer comes for an offer that never left: the next one may go.
         session->offerInFlight = false;
+        co_return;
+    }
+    if (!self) {
+        co_return;
+    }
+    sendHeldCandidates(session);
+    // An answer may never come (the peer could not take the offer, or offered at the same time
+    // and waits for its own answer): the session's later offers must not wait for it forever.
+    const quint64 offer = ++session->offersSent;
+    std::weak_ptr<PeerSession> weakSession = session;
+    QTimer::singleShot(timing_.answerWaitMs, this, [this, weakSession, offer] {
+        const std::shared_ptr<PeerSession> waiting = weakSession.lock();
+        if (waiting && waiting->offerInFlight && waiting->offersSent == offer) {
+            AppLog::logger().warn("offer {} of {} not answered in time", offer,
+                                  waiting->text().toStdString());
+            settleOffer(waiting);
+        }
+    });
+}
+
+QCoro::Task<> SessionController::settleOffer(std::shared_ptr<PeerSession> session) {
+    session->offerInFlight = false;
+    if (session->offerQueued && session->pc) {
+        session->offerQueued = false;
+        co_await sendOffer(session);
     }
 }
 
@@ -188,7 +221,9 @@ QCoro::Task<> SessionController::sendAnswer(std::shared_ptr<PeerSession> session
     data["from"] = selfId_.toStdString();
     data["description"] = *local;
     data["session_id"] = session->sessionId.toStdString();
-    co_await sendSignedSignal(QStringLiteral("answer"), std::move(data));
+    if (co_await sendSignedSignal(QStringLiteral("answer"), std::move(data)) && self) {
+        sendHeldCandidates(session);
+    }
 }
 
 void SessionController::onIceCandidate(const std::weak_ptr<PeerSession>& weakSession,
@@ -196,21 +231,39 @@ void SessionController::onIceCandidate(const std::weak_ptr<PeerSession>& weakSes
     if (progress_ < kCandidateProgressLimit) {
         setProgress(progress_ + kCandidateProgressStep);
     }
-    // Sent a moment later, so that the offer or answer it belongs to is normally out first.
-    QTimer::singleShot(timing_.candidateDelayMs, this, [this, weakSession, candidate] {
-        const std::shared_ptr<PeerSession> session = weakSession.lock();
-        if (!session || !session->pc) {
-            return;  // the session ended meanwhile
+    const std::shared_ptr<PeerSession> session = weakSession.lock();
+    if (!session || !session->pc) {
+        return;  // the session ended meanwhile
+    }
+    // A candidate goes as soon as the offer or answer it belongs to is out, not after a fixed
+    // wait: every moment it waits, the peer's connectivity checks wait with it.
+    if (!session->descriptionSent) {
+        session->heldCandidates.push_back(candidate);
+        return;
+    }
+    sendCandidate(*session, candidate);
+}
+
+void SessionController::sendCandidate(const PeerSession& session, const Json& candidate) {
+    Json data = Json::object();
+    data["to"] = session.peerId.toStdString();
+    data["from"] = selfId_.toStdString();
+    data["candidate"] = Json{{"sdpMLineIndex", candidate.value("sdpMLineIndex", Json())},
+                             {"sdpMid", candidate.value("sdpMid", Json())},
+                             {"candidate", candidate.value("candidate", Json())}};
+    data["session_id"] = session.sessionId.toStdString();
+    sendSignedSignal(QStringLiteral("candidate"), std::move(data));
+}
+
+void SessionController::sendHeldCandidates(const std::shared_ptr<PeerSession>& session) {
+    session->descriptionSent = true;
+    std::vector<Json> held = std::move(session->heldCandidates);
+    session->heldCandidates.clear();
+    for (const Json& candidate : held) {
+        if (session->pc) {
+            sendCandidate(*session, candidate);
         }
-        Json data = Json::object();
-        data["to"] = session->peerId.toStdString();
-        data["from"] = selfId_.toStdString();
-        data["candidate"] = Json{{"sdpMLineIndex", candidate.value("sdpMLineIndex", Json())},
-                                 {"sdpMid", candidate.value("sdpMid", Json())},
-                                 {"candidate", candidate.value("candidate", Json())}};
-        data["session_id"] = session->sessionId.toStdString();
-        sendSignedSignal(QStringLiteral("candidate"), std::move(data));
-    });
+    }
 }
 
 void SessionController::onConnectionState(const std::shared_ptr<PeerConnection>& pc,

@@ -18,6 +18,7 @@
 #include "app/session/crypto/AppCrypto.h"
 #include "app/session/panel/ControlPanelRoute.h"
 #include "app/session/signalling/IceConfig.h"
+#include "app/session/signalling/TurnRefresh.h"
 
 namespace app {
 
@@ -169,7 +170,7 @@ void SessionController::connectSignalling() {
         AppLog::logger().debug("signalling: no device ID yet, not connecting");
         return;
     }
-    if (!turnAnswer_ && !turnRequestPending_) {
+    if (turnCredentialsDue() && !turnRequestPending_) {
         fetchTurnCredential();
     }
     if (!signallingSocket_) {
@@ -330,8 +331,13 @@ QCoro::Task<> SessionController::fetchTurnCredential() {
         AppLog::logger().warn("TURN credentials: the answer names no server");
         co_return;
     }
+    turnRefreshAtMs_ = turnRefreshAt(*answer, nowMs_());
     turnAnswer_ = std::move(answer);
     iceConfig_ = std::move(config);
+}
+
+bool SessionController::turnCredentialsDue() const {
+    return !turnAnswer_ || (turnRefreshAtMs_ && nowMs_() >= *turnRefreshAtMs_);
 }
 
 void SessionController::attachRouter(Router* router) {
@@ -387,8 +393,13 @@ QCoro::Task<> SessionController::hangup(QString skipBye) {
     }
     videoSenderTrack_.clear();
     audioSenderTrack_.clear();
-    // The microphone belongs to the session: it stops with it (the screen stays for the service).
+    // The microphone and the camera belong to the session: they stop with it, so that no
+    // capture (and no camera light) stays on after it. The screen stays for the host service.
     co_await releaseStream(microphoneStream_);
+    if (!self) {
+        co_return;
+    }
+    co_await releaseStream(cameraStream_);
     if (!self) {
         co_return;
     }

@@ -54,11 +54,12 @@ struct SessionTiming {
     int watchdogIntervalMs = 3000;
     // A session that is not connected this long after it was asked for is ended.
     int setupTimeoutMs = 30000;
-    // Local candidates leave this long after they are found, after their offer or answer.
-    int candidateDelayMs = 1000;
     // The peer's system entries (lock, restart, power off) join the menu this long after its
     // device information arrived.
     int remoteOsMenuDelayMs = 1000;
+    // An offer still unanswered after this long (the peer could not take it, or offered at the
+    // same time) no longer holds the next one back.
+    int answerWaitMs = 10000;
 };
 
 class SessionController : public Controller {
@@ -440,6 +441,8 @@ private:
     void setSignalingState(SignalingState state);
     void startConnect();
     QCoro::Task<> fetchTurnCredential();
+    // No TURN answer yet, or the one cached is halfway through its lifetime.
+    bool turnCredentialsDue() const;
     QCoro::Task<> announceOnline();
 
     void notify(const QString& title, const QString& text);
@@ -450,6 +453,9 @@ private:
     QCoro::Task<> bindPeerToAccount(DeviceRecord peer);
     bool isCurrentSessionMessage(const Json& data) const;
     QCoro::Task<> addQueuedCandidates(std::shared_ptr<PeerSession> session);
+    // The offer in flight is done with (answered, refused or given up): the one queued behind it
+    // goes now.
+    QCoro::Task<> settleOffer(std::shared_ptr<PeerSession> session);
     // Gives the current session's connection the peer's description from an "offer" or
     // "answer"; yields the session when it took it.
     QCoro::Task<std::shared_ptr<PeerSession>> applyRemoteDescription(Json data, QString kind);
@@ -467,6 +473,9 @@ private:
     void onSetupTimeout();
 
     void onIceCandidate(const std::weak_ptr<PeerSession>& session, const Json& candidate);
+    void sendCandidate(const PeerSession& session, const Json& candidate);
+    // The session's offer or answer went out: the candidates found meanwhile follow it.
+    void sendHeldCandidates(const std::shared_ptr<PeerSession>& session);
     void onConnectionState(const std::shared_ptr<PeerConnection>& pc, PeerConnectionState state);
     void onRemoteTrack(const RemoteTrack& track);
     void onControlChannelState(const std::shared_ptr<PeerConnection>& pc, DataChannelState state);
@@ -566,6 +575,7 @@ private:
     std::unique_ptr<SignallingSocket> signallingSocket_;
     std::optional<qint64> connectStartedAt_;  // a connect is under way since then
     std::optional<Json> turnAnswer_;
+    std::optional<qint64> turnRefreshAtMs_;  // none: the answer is kept for the run
     bool turnRequestPending_ = false;
     std::map<QString, std::shared_ptr<PeerSession>> sessions_;
     std::shared_ptr<PeerSession> currentSession_;

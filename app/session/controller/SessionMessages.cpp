@@ -359,16 +359,24 @@ QCoro::Task<> SessionController::handleOffer(Json data) {
 
 QCoro::Task<> SessionController::handleAnswer(Json data) {
     QPointer<SessionController> self(this);
+    // The session the answer is for, when it is one of the current session's peer.
+    const std::shared_ptr<PeerSession> answered =
+        isCurrentSessionMessage(data) ? currentSession_ : nullptr;
     std::shared_ptr<PeerSession> session =
         co_await applyRemoteDescription(std::move(data), QStringLiteral("answer"));
-    if (!self || !session) {
+    if (!self) {
         co_return;
     }
-    session->offerInFlight = false;
+    if (!session) {
+        // An answer of the peer that could not be applied still ends the wait for it.
+        if (answered && answered->pc && answered->offerInFlight) {
+            co_await settleOffer(answered);
+        }
+        co_return;
+    }
     co_await addQueuedCandidates(session);
-    if (self && session->offerQueued) {
-        session->offerQueued = false;
-        co_await sendOffer(session);
+    if (self) {
+        co_await settleOffer(session);
     }
 }
 

@@ -24,6 +24,12 @@ struct PeerSession {
     // An offer of this side waits for its answer; a later one waits its turn.
     bool offerInFlight = false;
     bool offerQueued = false;
+    // Counts the offers sent, so that a time limit knows which one it was set for.
+    quint64 offersSent = 0;
+    // This side's first offer or answer went out; the local candidates found before are held
+    // until then, so that the peer has the description they belong to.
+    bool descriptionSent = false;
+    std::vector<Json> heldCandidates;
 
     // "sid: <session ID>, pid: <peer ID>"
     QString text() const { return QStringLiteral("sid: %1, pid: %2").arg(sessionId, peerId); }

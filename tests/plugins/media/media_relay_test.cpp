@@ -4,6 +4,9 @@
 // and still connects and carries data.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include <QElapsedTimer>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -77,7 +80,12 @@ TEST_F(RelayOnlyTest, DevServerHandsOutThisRelayWithCredentialsOfItsSecret) {
 TEST_F(RelayOnlyTest, ConnectsThroughCoturnAnnouncingOnlyRelayCandidates) {
     QString a;
     QString b;
+    QElapsedTimer setUp;
+    setUp.start();
     connectPair(&a, &b, configuration("relay"));
+    // How long the relayed set-up took, from the first connection to both connected (bench/
+    // holds the limit).
+    std::printf("relayed set-up: %lld ms\n", static_cast<long long>(setUp.elapsed()));
     EXPECT_EQ(candidateFailures_, 0);
     for (const QString& id : {a, b}) {
         const QStringList types = candidateTypes(id);

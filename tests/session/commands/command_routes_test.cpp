@@ -67,6 +67,40 @@ TEST(CommandRoutes, VersionTwoIsLookedUpByCmdExactly) {
     EXPECT_EQ(app::routeVersion2(v2("startAudio"))->serviceStart, ServiceStartRule::None);
 }
 
+// "startCamera" names two requests by its data: the peer asks for this device's camera, or the
+// peer sends its own camera and asks this side to show it.
+TEST(CommandRoutes, StartCameraIsReadByItsData) {
+    struct Case {
+        Json data;
+        CommandKind kind;
+        ServiceStartRule serviceStart;
+        const char* debugLine;
+    };
+    const Case cases[] = {
+        {Json("_requestCamera"), CommandKind::StartCamera, ServiceStartRule::WhenOff,
+         "get _requestCamera"},
+        {Json(), CommandKind::StartCamera, ServiceStartRule::WhenOff, "get _requestCamera"},
+        {Json("_sendCamera"), CommandKind::ShowPeerVideo, ServiceStartRule::None,
+         "get _sendCamera"},
+        {Json("_SendCamera"), CommandKind::StartCamera, ServiceStartRule::WhenOff,
+         "get _requestCamera"},
+        {Json{{"data", "_sendCamera"}}, CommandKind::StartCamera, ServiceStartRule::WhenOff,
+         "get _requestCamera"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.data.dump());
+        const auto routed = app::routeVersion2(v2("startCamera", c.data));
+        ASSERT_TRUE(routed);
+        EXPECT_EQ(routed->kind, c.kind);
+        EXPECT_EQ(routed->serviceStart, c.serviceStart);
+        EXPECT_EQ(routed->debugLine.toStdString(), c.debugLine);
+        // Showing the peer's camera lends nothing of this device and needs no permission.
+        EXPECT_EQ(app::usesHostResources(*routed), c.kind == CommandKind::StartCamera);
+        EXPECT_EQ(app::requiredPermission(routed->kind).has_value(),
+                  c.kind == CommandKind::StartCamera);
+    }
+}
+
 TEST(CommandRoutes, OlderRequestsAreNamedInTheirText) {
     struct Case {
         const char* request;

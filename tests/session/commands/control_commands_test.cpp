@@ -146,7 +146,7 @@ TEST_F(ControlCommandsTest, OlderScreenRequestAndCaseMismatch) {
 }
 
 TEST_F(ControlCommandsTest, CameraRequestFollowsItsOwnFlag) {
-    toHost(command("camera", "startCamera", "_sendCamera"));
+    toHost(command("camera", "startCamera", "_requestCamera"));
     ASSERT_TRUE(waitUntil([&] { return host->cameraStream().has_value(); }));
     ASSERT_TRUE(waitUntil([&] { return offersFromHost() == 2; }));
     EXPECT_EQ(host->videoSenderTrack(), host->cameraStream()->tracks.front().trackId);
@@ -160,6 +160,30 @@ TEST_F(ControlCommandsTest, CameraRequestFollowsItsOwnFlag) {
     toHost(command("camera", "stopCamera", "_requestStopCamera"));
     ASSERT_TRUE(waitUntil([&] { return !host->cameraStream(); }));
     EXPECT_TRUE(host->videoSenderTrack().isEmpty());
+}
+
+// A peer that shares its own camera asks with "startCamera" and "_sendCamera" to have it shown:
+// this side shows the peer's video and its own camera stays off, whichever role it has.
+TEST_F(ControlCommandsTest, APeerSendingItsCameraIsShownWithoutOpeningOurs) {
+    for (SessionController* side : {host.get(), caller.get()}) {
+        SCOPED_TRACE(side == host.get() ? "host" : "caller");
+        const int cameraOpens = media.callCount(app::media::method::getUserMedia);
+        side->handleMenuAction(QStringLiteral("chat"));  // an overlay the video replaces
+        ASSERT_TRUE(side->chatVisible());
+        ASSERT_FALSE(side->remoteVideoShown());
+        const Json sendCamera = command("camera", "startCamera", "_sendCamera");
+        if (side == host.get()) {
+            toHost(sendCamera);
+        } else {
+            toCaller(sendCamera);
+        }
+        EXPECT_TRUE(waitUntil([&] { return side->remoteVideoShown(); }));
+        EXPECT_FALSE(side->chatVisible());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(media.callCount(app::media::method::getUserMedia), cameraOpens);
+        EXPECT_FALSE(side->cameraStream().has_value());
+    }
+    EXPECT_EQ(offersFromHost(), 1);
 }
 
 TEST_F(ControlCommandsTest, InputReachesTheLibraryOnlyWithPermissionAndOnlyOnTheHost) {

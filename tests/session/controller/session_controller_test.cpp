@@ -295,6 +295,35 @@ TEST_F(SessionControllerTest, TurnAnswerIsCachedAndBuildsTheIceConfig) {
     EXPECT_EQ(requestsTo("/api/turn"), 1);
 }
 
+// The credentials expire (the devserver's last 24 h): an always-on device fetches new ones
+// halfway through their lifetime, whatever happens to its signalling meanwhile.
+TEST_F(SessionControllerTest, TurnCredentialsAreRenewedHalfwayThroughTheirLifetime) {
+    startWith(kDeviceId);
+    ASSERT_TRUE(waitUntil([&] { return controller->turnAnswer().has_value() && announced(1); }));
+    const qint64 ttlMs = (*controller->turnAnswer())["ttl"].get<qint64>() * 1000;
+    ASSERT_GT(ttlMs, 0);
+    now += ttlMs / 2 - 3000;
+    tick();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(controller->turnRequestPending());
+    EXPECT_EQ(requestsTo("/api/turn"), 1);
+    for (int round = 2; round <= 3; ++round) {
+        now += 3000;
+        tick();
+        ASSERT_TRUE(waitUntil([&] {
+            return requestsTo("/api/turn") == round && !controller->turnRequestPending();
+        })) << round;
+        // The next renewal is half the new answer's lifetime away.
+        now += ttlMs / 2 - 3000;
+        tick();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(controller->turnRequestPending());
+        EXPECT_EQ(requestsTo("/api/turn"), round);
+    }
+    EXPECT_EQ(controller->iceConfig()["iceServers"][0]["username"],
+              (*controller->turnAnswer())["username"]);
+}
+
 TEST_F(SessionControllerTest, FailedTurnAnswerIsNotCachedAndAskedForAgain) {
     // code500 answers a JSON object without "uris": it names no server.
     for (const char* fault : {"http500", "notJson", "jsonArray", "code500", "drop"}) {

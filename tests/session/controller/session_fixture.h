@@ -25,7 +25,7 @@ namespace tmtest {
 class SessionFixture : public ApiTestServer {
 protected:
     static constexpr int kNoAutomaticTicks = 24 * 3600 * 1000;
-    static constexpr app::SessionTiming kManualTiming{kNoAutomaticTicks, kNoAutomaticTicks, 0, 0};
+    static constexpr app::SessionTiming kManualTiming{kNoAutomaticTicks, kNoAutomaticTicks, 0};
 
     void SetUp() override {
         ApiTestServer::SetUp();

@@ -580,8 +580,61 @@ TEST_F(SessionSetupTest, TheHostOffersOneAtATime) {
             unanswered = 0;
         }
     }
-    EXPECT_FALSE(host->currentSession()->offerQueued);
-    EXPECT_FALSE(host->currentSession()->offerInFlight);
+    // The last answer left the caller; the host takes it on a later turn.
+    EXPECT_TRUE(waitUntil([&] {
+        return !host->currentSession()->offerQueued && !host->currentSession()->offerInFlight;
+    }));
+}
+
+// The offer waiting for its answer is done with when the answer cannot be applied: the offer
+// queued behind it goes, and so do later ones.
+TEST_F(SessionSetupTest, AnAnswerThatCannotBeAppliedLetsTheNextOfferGo) {
+    connectFully();
+    ASSERT_TRUE(waitUntil([&] { return !host->currentSession()->offerInFlight; }));
+    server->signalling().setSilent(true);  // the caller does not see the host's next offer
+    host->startMediaAndOffer(QStringLiteral("screen"));
+    ASSERT_TRUE(waitUntil([&] { return sentBy(kHostId, "offer").size() == 2; }));
+    host->startMediaAndOffer(QStringLiteral("screen"));
+    ASSERT_TRUE(waitUntil([&] { return host->currentSession()->offerQueued; }));
+    server->signalling().setSilent(false);
+    // The peer answers with something the connection refuses.
+    inject(kHostId, "answer",
+           {{"to", kHostId},
+            {"from", kCallerId},
+            {"description", {{"sdp", "not a description"}, {"type", "answer"}}},
+            {"session_id", kSessionId.toStdString()}});
+    ASSERT_TRUE(waitUntil([&] { return sentBy(kHostId, "offer").size() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return sentBy(kCallerId, "answer").size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return !host->currentSession()->offerInFlight; }));
+    host->startMediaAndOffer(QStringLiteral("screen"));
+    EXPECT_TRUE(waitUntil([&] { return sentBy(kHostId, "offer").size() == 4; }));
+}
+
+class SessionOfferWaitTest : public tmtest::TwoDeviceFixture {
+protected:
+    void SetUp() override {
+        hostTiming.answerWaitMs = 300;
+        TwoDeviceFixture::SetUp();
+    }
+};
+
+// A peer that offers at the same time as the host (glare) may drop the host's offer and never
+// answer it: the host's next offer waits only for a while, not for the rest of the session.
+TEST_F(SessionOfferWaitTest, AnOfferThePeerNeverAnswersHoldsTheNextOneOnlyForAWhile) {
+    connectFully();
+    ASSERT_TRUE(waitUntil([&] { return !host->currentSession()->offerInFlight; }));
+    server->signalling().setSilent(true);  // the host's offer is lost on the way
+    host->startMediaAndOffer(QStringLiteral("screen"));
+    ASSERT_TRUE(waitUntil([&] { return sentBy(kHostId, "offer").size() == 2; }));
+    host->startMediaAndOffer(QStringLiteral("screen"));
+    ASSERT_TRUE(waitUntil([&] { return host->currentSession()->offerQueued; }));
+    server->signalling().setSilent(false);
+    // The queued offer goes once the wait is over, and the caller answers it.
+    ASSERT_TRUE(waitUntil([&] { return sentBy(kHostId, "offer").size() == 3; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return sentBy(kCallerId, "answer").size() == 2; }));
+    EXPECT_TRUE(waitUntil([&] {
+        return !host->currentSession()->offerQueued && !host->currentSession()->offerInFlight;
+    }));
 }
 
 TEST_F(SessionSetupTest, AnOfferThatCouldNotBeSentHoldsNoLaterOne) {
@@ -638,6 +691,127 @@ TEST_F(SessionSetupTest, ACommandTheChannelRefusesIsLoggedWithTheReason) {
     ASSERT_TRUE(
         waitUntil([&] { return media.callCount(app::media::method::dataChannelSend) == 1; }));
     EXPECT_TRUE(waitUntil([&] { return log.count(spdlog::level::err, reason) == 1; }));
+}
+
+}  // namespace
+
+namespace {
+
+// Whichever side ends the session, the cameras and microphones of both sides stop with it (no
+// camera light stays on); the host service keeps its screen capture.
+TEST_F(SessionSetupTest, HangupStopsTheCameraAndTheMicrophoneOfBothSides) {
+    for (const bool hostEnds : {true, false}) {
+        SCOPED_TRACE(hostEnds ? "the host hangs up" : "the caller hangs up");
+        server->signalling().clearReceivedMessages();
+        connectFully();
+        for (SessionController* side : {host.get(), caller.get()}) {
+            tmtest::await(side->startMediaAndOffer(QStringLiteral("camera")));
+            tmtest::await(side->startAudio());
+            ASSERT_TRUE(side->cameraStream().has_value());
+            ASSERT_TRUE(side->microphoneStream().has_value());
+        }
+        SessionController& ending = hostEnds ? *host : *caller;
+        SessionController& told = hostEnds ? *caller : *host;
+        tmtest::await(ending.hangup());
+        // The other side ends on the "bye".
+        ASSERT_TRUE(waitUntil([&] { return told.peerConnection() == nullptr; }));
+        for (SessionController* side : {host.get(), caller.get()}) {
+            ASSERT_TRUE(waitUntil([&] {
+                return !side->cameraStream().has_value() && !side->microphoneStream().has_value();
+            }));
+        }
+        for (const tmtest::FakeStream& stream : media.streams()) {
+            // Cameras and microphones stopped, the service's screen not.
+            EXPECT_EQ(stream.stopped, stream.method == "getUserMedia") << stream.id.toStdString();
+        }
+        EXPECT_TRUE(host->screenStream().has_value());
+    }
+}
+
+// A camera asked for just before the hang-up opens after it: it is stopped at once.
+TEST_F(SessionSetupTest, ACameraThatOpensAfterTheHangupIsStopped) {
+    connectFully();
+    const int opened = media.callCount(app::media::method::getUserMedia);
+    host->startMediaAndOffer(QStringLiteral("camera"));
+    tmtest::await(host->hangup(QStringLiteral("yes")));
+    ASSERT_TRUE(waitUntil([&] {
+        return media.callCount(app::media::method::getUserMedia) == opened + 1 &&
+               !media.streams().empty() && media.streams().back().method == "getUserMedia" &&
+               media.streams().back().stopped;
+    }));
+    EXPECT_FALSE(host->cameraStream().has_value());
+}
+
+}  // namespace
+
+namespace {
+
+// Credentials past their renewal time (a watchdog that did not get to them: a suspended machine)
+// are renewed before a session's connection is made with them, on both sides.
+TEST_F(SessionSetupTest, ASessionWithStaleTurnCredentialsFetchesNewOnesFirst) {
+    ASSERT_TRUE(waitUntil([&] {
+        return host->turnAnswer() && caller->turnAnswer() && !host->turnRequestPending() &&
+               !caller->turnRequestPending();
+    }));
+    const int fetched = requestsTo("/api/turn");
+    now += 25LL * 3600 * 1000;  // past the devserver's 24 h
+    connectFully();
+    EXPECT_EQ(requestsTo("/api/turn"), fetched + 2);
+    for (const SessionController* side : {host.get(), caller.get()}) {
+        const tmtest::FakePeer* peer = media.peer(side->peerConnection()->id());
+        ASSERT_TRUE(peer);
+        EXPECT_EQ(unordered(peer->configuration["iceServers"]),
+                  unordered(side->iceConfig()["iceServers"]));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A candidate found before this side's offer (or answer) is out follows it at once: never ahead
+// of the description it belongs to, and never later than needed.
+TEST_F(SessionSetupTest, EarlyCandidatesFollowTheirDescription) {
+    // Each side's connection is ready for its candidates (the session holds it).
+    const auto ready = [](const SessionController& side) {
+        return side.currentSession() && side.currentSession()->pc;
+    };
+    tmtest::await(host->startHostService(SessionController::ServiceStart::Force));
+    server->signalling().setSilent(true);  // the auth is held back
+    connect(QString::fromLatin1(kHostPwd));
+    ASSERT_TRUE(waitUntil([&] { return sentBy(kCallerId, "auth").size() == 1 && ready(*caller); }));
+    media.emitCandidate(callerPc(), "candidate:2 1 udp 1 10.0.0.2 5000 typ host");
+    server->signalling().setSilent(false);
+    // The host's first offer cannot be made: its candidate waits for the next one.
+    media.failNext(app::media::method::createOffer);
+    inject(kHostId, "auth", sentBy(kCallerId, "auth").front()["data"]);
+    ASSERT_TRUE(waitUntil(
+        [&] { return ready(*host) && media.callCount(app::media::method::createOffer) == 1; }));
+    media.emitCandidate(hostPc(), "candidate:1 1 udp 1 10.0.0.1 5000 typ host");
+    tmtest::await(host->sendSignedSignal("probe", Json::object()));
+    ASSERT_TRUE(waitUntil([&] { return !sentBy(kHostId, "probe").empty(); }));
+    EXPECT_TRUE(sentBy(kHostId, "candidate").empty());
+    EXPECT_TRUE(sentBy(kCallerId, "candidate").empty());
+    tmtest::await(host->sendOffer(host->currentSession()));
+    ASSERT_TRUE(waitUntil([&] {
+        return sentBy(kHostId, "candidate").size() == 1 &&
+               sentBy(kCallerId, "candidate").size() == 1;
+    }));
+    // In the order the server got them, each side's description comes before its candidate.
+    std::vector<std::string> order;
+    for (const Json& frame : server->signalling().receivedMessages()) {
+        if (frame["type"] != "new") {
+            order.push_back(frame["from"].get<std::string>() + " " +
+                            frame["type"].get<std::string>());
+        }
+    }
+    const auto at = [&](const std::string& entry) {
+        return std::find(order.begin(), order.end(), entry) - order.begin();
+    };
+    EXPECT_LT(at(std::string(kHostId) + " offer"), at(std::string(kHostId) + " candidate"));
+    EXPECT_LT(at(std::string(kCallerId) + " answer"), at(std::string(kCallerId) + " candidate"));
+    ASSERT_TRUE(waitUntil([&] { return media.peer(callerPc())->candidates.size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return media.peer(hostPc())->candidates.size() == 1; }));
 }
 
 }  // namespace

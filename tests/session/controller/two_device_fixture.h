@@ -35,12 +35,14 @@ protected:
     // Set before SetUp to give either controller its own dependencies (fakes).
     std::function<void(SessionController::Dependencies&)> adjustHost;
     std::function<void(SessionController::Dependencies&)> adjustCaller;
+    // Set before SetUp to give the host other timers.
+    app::SessionTiming hostTiming = kManualTiming;
 
     void SetUp() override {
         SessionFixture::SetUp();
         hostApp = std::make_unique<app::AppController>(*prefs, nullptr);
         callerApp = std::make_unique<app::AppController>(*prefs, nullptr);
-        host = makeController(*hostApp, {}, nullptr, kManualTiming, adjustHost);
+        host = makeController(*hostApp, {}, nullptr, hostTiming, adjustHost);
         caller = makeController(*callerApp, {}, nullptr, kManualTiming, adjustCaller);
         start(*hostApp, *host, device(kHostId, kHostPwd));
         start(*callerApp, *caller, device(kCallerId, "caller-pw"));
