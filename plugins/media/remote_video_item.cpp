@@ -9,6 +9,15 @@
 
 namespace mediaplugin {
 
+QRectF coveredPart(QSizeF frame, QSizeF view) {
+    if (frame.isEmpty() || view.isEmpty()) {
+        return {};
+    }
+    const QSizeF shown = view.scaled(frame, Qt::KeepAspectRatio);
+    return QRectF(
+        QPointF((frame.width() - shown.width()) / 2, (frame.height() - shown.height()) / 2), shown);
+}
+
 RemoteVideoItem::RemoteVideoItem(QQuickItem* parent) : QQuickItem(parent) {
     setFlag(ItemHasContents);
 }
@@ -103,9 +112,8 @@ QSGNode* RemoteVideoItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*
         picture->setTexture(window()->createTextureFromImage(frame_));
         textureStale_ = false;
     }
-    const QSizeF fitted = QSizeF(frame_.size()).scaled(size(), Qt::KeepAspectRatio);
-    picture->setRect(QRectF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2,
-                            fitted.width(), fitted.height()));
+    picture->setSourceRect(coveredPart(QSizeF(frame_.size()), size()));
+    picture->setRect(boundingRect());
     return background;
 }
 

@@ -1,5 +1,5 @@
 // QML item "RemoteVideo" (module Telmora.Media 1.0): shows the decoded frames of one remote video
-// track, scaled to fit with the aspect ratio kept (black bars where the shapes differ).
+// track, scaled to cover the item with the aspect ratio kept (what overflows is cut off).
 //
 //   import Telmora.Media
 //   RemoteVideo { trackId: session.remoteVideoTrackId }
@@ -11,12 +11,21 @@
 #include <QImage>
 #include <QPointer>
 #include <QQuickItem>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 
 namespace mediaplugin {
 
 class RemoteFrameHub;
+
+// The part of a frame (in frame pixels) that a view of the given size shows when the frame covers
+// it: scaled to fill the view with its shape kept, centred, the overflow cut off. A screen capture
+// keeps its size by adding black bars where the screen's shape differs from it; a view with the
+// screen's shape cuts exactly those bars off, so the screen fills the view edge to edge and a
+// point of the view is the screen point at the same fraction of its size. Empty when either size
+// is empty.
+QRectF coveredPart(QSizeF frame, QSizeF view);
 
 // The newest frame becomes a texture that the scene graph scales while it draws: no painting on
 // the CPU, and no work at all between frames.

@@ -27,6 +27,7 @@
 #include "app/session/controller/SessionViewFlags.h"
 #include "app/session/controller/SignallingEndpoints.h"
 #include "app/session/host/HostInput.h"
+#include "app/session/host/HostPointerReader.h"
 #include "app/session/host/SystemCommands.h"
 #include "app/session/input/RemoteInputController.h"
 #include "app/session/media/MediaClient.h"
@@ -549,6 +550,8 @@ private:
     // "linux", "windows", "android", ...: chooses the input path and the system commands.
     std::string platform_;
     std::shared_ptr<HostInput> hostInput_;
+    // The peer's pointer commands on their way to hostInput_.
+    HostPointerReader hostPointer_;
     std::shared_ptr<ProcessRunner> processRunner_;
     QList<ChatMessage> chatMessages_;
     bool permissionPromptOpen_ = false;

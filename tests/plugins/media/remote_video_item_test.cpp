@@ -1,5 +1,5 @@
-// The remote video item on a real scene graph: the newest frame fills the item with its aspect
-// ratio kept and black bars around it, and each new frame replaces the picture.
+// The remote video item on a real scene graph: the newest frame covers the item with its aspect
+// ratio kept, the overflow cut off, and each new frame replaces the picture.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -68,27 +68,51 @@ TEST_F(RemoteVideoItemTest, DrawsNothingButBlackUntilTheTrackHasAFrame) {
     EXPECT_TRUE(item_.frameSize().isEmpty());
 }
 
-TEST_F(RemoteVideoItemTest, FitsTheFrameWithBlackBarsAndFollowsNewFrames) {
+TEST_F(RemoteVideoItemTest, CoversTheItemCuttingOffTheOverflowAndFollowsNewFrames) {
     item_.setTrackId(kTrack);
-    // 16:9 in a square: 200×112.5 in the middle, bars of ~44 px above and below.
+    // 16:9 over a square: 355.6×200, its sides cut off; no bars anywhere.
     deliver(frameOf(QSize(320, 180), Qt::red, Qt::blue));
     QImage drawn = drawnAfter(1);
     ASSERT_FALSE(drawn.isNull());
     const double scale = drawn.width() / 200.0;  // the window's device pixels
     auto at = [&](int x, int y) { return drawn.pixelColor(int(x * scale), int(y * scale)); };
     EXPECT_EQ(item_.frameSize(), QSize(320, 180));
-    EXPECT_TRUE(near(at(100, 20), Qt::black));
-    EXPECT_TRUE(near(at(100, 180), Qt::black));
-    EXPECT_TRUE(near(at(50, 100), Qt::red));
-    EXPECT_TRUE(near(at(150, 100), Qt::blue));
+    EXPECT_TRUE(near(at(100, 3), Qt::red) || near(at(100, 3), Qt::blue));
+    EXPECT_TRUE(near(at(3, 100), Qt::red));
+    EXPECT_TRUE(near(at(3, 196), Qt::red));
+    EXPECT_TRUE(near(at(196, 100), Qt::blue));
+    EXPECT_TRUE(near(at(196, 3), Qt::blue));
 
-    // The next frame replaces the picture (a new size included).
-    deliver(frameOf(QSize(180, 320), Qt::green, Qt::green));
+    // The next frame replaces the picture (a new size included): now top and bottom are cut.
+    deliver(frameOf(QSize(180, 320), Qt::green, Qt::yellow));
     drawn = drawnAfter(2);
     EXPECT_EQ(item_.frameSize(), QSize(180, 320));
-    EXPECT_TRUE(near(at(100, 100), Qt::green));
-    EXPECT_TRUE(near(at(20, 100), Qt::black));  // now the bars are at the sides
-    EXPECT_TRUE(near(at(180, 100), Qt::black));
+    EXPECT_TRUE(near(at(3, 3), Qt::green));
+    EXPECT_TRUE(near(at(196, 196), Qt::yellow));
+}
+
+struct Covered {
+    QSizeF frame;
+    QSizeF view;
+    QRectF part;
+};
+
+TEST(CoveredPartTest, IsTheCentredPartOfTheFrameWithTheViewsShape) {
+    for (const Covered& c : {
+             Covered{{640, 370}, {1280, 740}, {0, 0, 640, 370}},     // same shape: all of it
+             Covered{{640, 370}, {1280, 720}, {0, 5, 640, 360}},     // 16:9: the bars go
+             Covered{{640, 370}, {960, 740}, {80, 0, 480, 370}},     // 4:3: the sides go
+             Covered{{1920, 1080}, {400, 225}, {0, 0, 1920, 1080}},  // smaller view, same shape
+             Covered{{320, 240}, {200, 400}, {100, 0, 120, 240}},    // portrait view
+             Covered{{320, 240}, {0, 400}, {}},
+             Covered{{0, 0}, {10, 10}, {}},
+         }) {
+        const QRectF part = coveredPart(c.frame, c.view);
+        EXPECT_NEAR(part.x(), c.part.x(), 1e-9) << c.frame.width() << "x" << c.view.width();
+        EXPECT_NEAR(part.y(), c.part.y(), 1e-9);
+        EXPECT_NEAR(part.width(), c.part.width(), 1e-9);
+        EXPECT_NEAR(part.height(), c.part.height(), 1e-9);
+    }
 }
 
 TEST_F(RemoteVideoItemTest, AnotherTrackStartsBlackAgain) {
