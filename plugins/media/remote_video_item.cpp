@@ -5,15 +5,19 @@
 #include <QSGImageNode>
 #include <QSGRectangleNode>
 
+#include "plugins/media/pipeline_descriptions.h"
 #include "plugins/media/remote_frame_hub.h"
 
 namespace mediaplugin {
 
-QRectF coveredPart(QSizeF frame, QSizeF view) {
+QRectF shownPart(QSize frame, QSizeF screen, QSizeF view) {
     if (frame.isEmpty() || view.isEmpty()) {
         return {};
     }
-    const QSizeF shown = view.scaled(frame, Qt::KeepAspectRatio);
+    if (!screen.isEmpty()) {
+        return QRectF(screenInCapturedFrame(frame, screen));
+    }
+    const QSizeF shown = view.scaled(QSizeF(frame), Qt::KeepAspectRatio);
     return QRectF(
         QPointF((frame.width() - shown.width()) / 2, (frame.height() - shown.height()) / 2), shown);
 }
@@ -32,6 +36,15 @@ void RemoteVideoItem::setTrackId(const QString& trackId) {
     Q_EMIT trackIdChanged();
     Q_EMIT frameSizeChanged();
     takeFrame();
+    update();
+}
+
+void RemoteVideoItem::setScreenSize(const QSizeF& size) {
+    if (size == screenSize_) {
+        return;
+    }
+    screenSize_ = size;
+    Q_EMIT screenSizeChanged();
     update();
 }
 
@@ -112,7 +125,7 @@ QSGNode* RemoteVideoItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*
         picture->setTexture(window()->createTextureFromImage(frame_));
         textureStale_ = false;
     }
-    picture->setSourceRect(coveredPart(QSizeF(frame_.size()), size()));
+    picture->setSourceRect(shownPart(frame_.size(), screenSize_, size()));
     picture->setRect(boundingRect());
     return background;
 }

@@ -30,7 +30,7 @@ constexpr int kQuietMs = 1500;
 
 // The probe's event lines written since `mark` (a length of its output).
 QStringList probeLinesSince(e2e::DisplayProgram& probe, qsizetype mark) {
-    probe.waitForOutput(QStringLiteral("\x01"), 0);  // takes in what it wrote (never matches)
+    probe.waitForOutput(QStringLiteral("\x01"), 150);  // takes in what it wrote (never matches)
     return probe.output().mid(mark).split('\n', Qt::SkipEmptyParts);
 }
 
@@ -82,18 +82,23 @@ public:
 // The host screen has the size of the controller's window: a window point is a host point.
 TEST(PointerInput, TheHostGetsTheClicksTheUserMade) {
     PointerSession session(QStringLiteral("1280x740x24"));
+    ASSERT_TRUE(session.start()) << session.why.toStdString();
+    // Above the host's own window.
     e2e::DisplayProgram probe(TM_X11_PROBE_PATH, {"--geometry", "600x400+340+200"},
                               session.pair.hostDisplay().display());
     ASSERT_TRUE(probe.waitForOutput("ready")) << probe.output().toStdString();
-    ASSERT_TRUE(session.start()) << session.why.toStdString();
-    // Hovers until the host pointer follows: the video and its size have arrived.
+    // Hovers until the host pointer follows: the video and its size have arrived. (A move to
+    // where the pointer already is makes no event: two points in turn.)
+    int hover = 0;
     ASSERT_TRUE(eventually(
         [&] {
-            session.onController({"mousemove", "500", "300"});
-            return probe.waitForOutput("motion 500 300", 500);
+            const QString x = QString::number(500 + (++hover % 2) * 10);
+            session.onController({"mousemove", x, "300"});
+            return probe.waitForOutput("motion " + x + " 300", 500);
         },
         30000))
-        << probe.output().toStdString();
+        << probe.output().toStdString() << session.pair.host().output().right(3000).toStdString()
+        << session.pair.controller().output().right(3000).toStdString();
 
     auto act = [&](const QStringList& arguments) {
         const qsizetype mark = probe.output().size();
@@ -153,12 +158,13 @@ std::optional<QRect> pictureOfHostScreen(const QString& display) {
 TEST(PointerInput, ClicksLandWhereThePictureShowsTheHostScreenAtEveryCaptureSize) {
     constexpr int kWidth = 1024, kHeight = 768;
     PointerSession session(QStringLiteral("1024x768x24"));
-    // The host's whole screen in one colour, that also reports where clicks land.
+    ASSERT_TRUE(session.start()) << session.why.toStdString();
+    // The host's whole screen in one colour (over the host's own window), that also reports
+    // where clicks land.
     e2e::DisplayProgram probe(TM_X11_PROBE_PATH,
                               {"--geometry", "1024x768+0+0", "--background", "#20c040"},
                               session.pair.hostDisplay().display());
     ASSERT_TRUE(probe.waitForOutput("ready")) << probe.output().toStdString();
-    ASSERT_TRUE(session.start()) << session.why.toStdString();
     const QString controllerDisplay = session.pair.controllerDisplay().display();
 
     auto checkCorners = [&](const char* capture) {

@@ -96,7 +96,10 @@ AppPage {
                     anchors.fill: parent
                     active: parent.visible && page.session && page.session.remoteVideoTrackId !== ""
                     source: "RemoteVideoView.qml"
-                    onLoaded: item.trackId = Qt.binding(() => page.session.remoteVideoTrackId)
+                    onLoaded: {
+                        item.trackId = Qt.binding(() => page.session.remoteVideoTrackId)
+                        item.screenSize = Qt.binding(() => page.session.remoteScreenSize)
+                    }
                 }
 
                 // Pointer input over the video, in the video's own pixels.

@@ -1,8 +1,10 @@
 import QtQuick
 import Telmora.Media
 
-// The remote track drawn by the media plug-in's item, covering the box: the box has the host
-// screen's shape, so the capture's bars are what is cut off and the screen fills the box.
+// The remote track drawn by the media plug-in's item over the whole box: the host's screen without
+// the bars its capture added (the page gives the item the screen's size). The box has the
+// screen's shape, so the screen fills it and a point of the box is the host point the pointer
+// sends for it.
 RemoteVideo {
     objectName: "remoteVideo"
 }

@@ -91,27 +91,20 @@ TEST_F(RemoteVideoItemTest, CoversTheItemCuttingOffTheOverflowAndFollowsNewFrame
     EXPECT_TRUE(near(at(196, 196), Qt::yellow));
 }
 
-struct Covered {
-    QSizeF frame;
-    QSizeF view;
-    QRectF part;
-};
-
-TEST(CoveredPartTest, IsTheCentredPartOfTheFrameWithTheViewsShape) {
-    for (const Covered& c : {
-             Covered{{640, 370}, {1280, 740}, {0, 0, 640, 370}},     // same shape: all of it
-             Covered{{640, 370}, {1280, 720}, {0, 5, 640, 360}},     // 16:9: the bars go
-             Covered{{640, 370}, {960, 740}, {80, 0, 480, 370}},     // 4:3: the sides go
-             Covered{{1920, 1080}, {400, 225}, {0, 0, 1920, 1080}},  // smaller view, same shape
-             Covered{{320, 240}, {200, 400}, {100, 0, 120, 240}},    // portrait view
-             Covered{{320, 240}, {0, 400}, {}},
-             Covered{{0, 0}, {10, 10}, {}},
-         }) {
-        const QRectF part = coveredPart(c.frame, c.view);
-        EXPECT_NEAR(part.x(), c.part.x(), 1e-9) << c.frame.width() << "x" << c.view.width();
-        EXPECT_NEAR(part.y(), c.part.y(), 1e-9);
-        EXPECT_NEAR(part.width(), c.part.width(), 1e-9);
-        EXPECT_NEAR(part.height(), c.part.height(), 1e-9);
+TEST_F(RemoteVideoItemTest, GivenTheScreenSizeShowsTheScreenWithoutTheCapturesBars) {
+    // A 4:3 screen captured at 320×180: 240×180 in the middle, bars of 40 at the sides.
+    QImage frame(QSize(320, 180), QImage::Format_RGB32);
+    frame.fill(Qt::black);
+    QPainter(&frame).fillRect(40, 0, 240, 180, Qt::green);
+    item_.setSize(QSizeF(200, 150));
+    item_.setScreenSize(QSizeF(1024, 768));
+    item_.setTrackId(kTrack);
+    deliver(frame);
+    const QImage drawn = drawnAfter(1);
+    const double scale = drawn.width() / 200.0;
+    auto at = [&](int x, int y) { return drawn.pixelColor(int(x * scale), int(y * scale)); };
+    for (const QPoint corner : {QPoint(1, 1), QPoint(198, 1), QPoint(1, 148), QPoint(198, 148)}) {
+        EXPECT_TRUE(near(at(corner.x(), corner.y()), Qt::green)) << corner.x() << "," << corner.y();
     }
 }
 
@@ -123,6 +116,35 @@ TEST_F(RemoteVideoItemTest, AnotherTrackStartsBlackAgain) {
     item_.setTrackId(QStringLiteral("pc-video-1"));
     EXPECT_TRUE(near(window_.grabWindow().pixelColor(100, 100), Qt::black));
     EXPECT_TRUE(item_.frameSize().isEmpty());
+}
+
+struct Shown {
+    QSize frame;
+    QSizeF screen;  // empty: not known
+    QSizeF view;
+    QRectF part;
+};
+
+TEST(ShownPartTest, IsTheScreenInTheFrameOrElseTheCentredPartWithTheViewsShape) {
+    for (const Shown& c : {
+             // The screen's place, as the capture's bars leave it.
+             Shown{{640, 370}, {1280, 740}, {1280, 740}, {0, 0, 640, 370}},
+             Shown{{640, 370}, {1920, 1080}, {1280, 720}, {0, 5, 640, 360}},
+             Shown{{640, 370}, {1024, 768}, {986, 740}, {73, 0, 493, 370}},
+             Shown{{320, 240}, {1280, 740}, {800, 462}, {0, 27, 320, 185}},
+             Shown{{1280, 720}, {1080, 1920}, {400, 711}, {437, 0, 405, 720}},
+             // Without it, the frame covers the view.
+             Shown{{640, 370}, {}, {1280, 720}, {0, 5, 640, 360}},
+             Shown{{640, 370}, {}, {960, 740}, {80, 0, 480, 370}},
+             Shown{{320, 240}, {}, {200, 400}, {100, 0, 120, 240}},
+             // Nothing to show.
+             Shown{{320, 240}, {1280, 740}, {0, 400}, {}},
+             Shown{{0, 0}, {1280, 740}, {10, 10}, {}},
+         }) {
+        EXPECT_EQ(shownPart(c.frame, c.screen, c.view), c.part)
+            << c.frame.width() << "x" << c.frame.height() << " of " << c.screen.width() << "x"
+            << c.screen.height() << " in " << c.view.width() << "x" << c.view.height();
+    }
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ class FakeSession : public QObject {
     Q_PROPERTY(bool menuVisible MEMBER menuVisible NOTIFY refreshed)
     Q_PROPERTY(double fittedVideoWidth MEMBER fittedVideoWidth NOTIFY refreshed)
     Q_PROPERTY(double fittedVideoHeight MEMBER fittedVideoHeight NOTIFY refreshed)
+    Q_PROPERTY(QSizeF remoteScreenSize MEMBER remoteScreenSize NOTIFY refreshed)
     Q_PROPERTY(QString remoteVideoTrackId MEMBER remoteVideoTrackId NOTIFY refreshed)
     Q_PROPERTY(bool permissionsVisible MEMBER permissionsVisible NOTIFY refreshed)
     Q_PROPERTY(bool mousePadMode MEMBER mousePadMode NOTIFY refreshed)
@@ -47,6 +48,7 @@ public:
     bool menuVisible = true;
     double fittedVideoWidth = 540;
     double fittedVideoHeight = 360;
+    QSizeF remoteScreenSize{1280, 740};
     QString remoteVideoTrackId;
     bool permissionsVisible = false;
     bool mousePadMode = false;

@@ -4,8 +4,8 @@
 // The chain modelled here: the host's capture scales its screen into the capture size keeping
 // the screen's shape and fills the rest with black bars (GStreamer's videoscale with borders);
 // the controller fits a box of the screen's shape into its window (fitVideo), the video item
-// covers the box with the frame (coveredPart), and a point of the box goes to the host divided
-// by the scale (hostPosition).
+// draws the part of the frame it takes for the screen over the whole box (shownPart), and a point
+// of the box goes to the host divided by the scale (hostPosition).
 #include <gtest/gtest.h>
 
 #include <QRectF>
@@ -19,8 +19,8 @@
 
 namespace {
 
-// Where the screen lands in the captured frame: videoscale's borders, in whole pixels (the
-// scaled side is rounded down and the bars split evenly, the odd pixel at the end).
+// Where the screen lands in the captured frame, as GStreamer's videoscale places it with its
+// borders: the scaled side rounded down, the bars split evenly with the odd pixel at the end.
 QRectF screenInCapture(QSize capture, QSizeF screen) {
     const int toHeight = int(std::floor(capture.width() * screen.height() / screen.width()));
     if (toHeight <= capture.height()) {
@@ -34,7 +34,7 @@ QRectF screenInCapture(QSize capture, QSizeF screen) {
 
 // The host point drawn at a point of the box.
 QPointF drawnHostPoint(QPointF inBox, QSizeF box, QSize capture, QSizeF screen) {
-    const QRectF shown = mediaplugin::coveredPart(QSizeF(capture), box);
+    const QRectF shown = mediaplugin::shownPart(capture, screen, box);
     const QPointF inFrame(shown.x() + inBox.x() * shown.width() / box.width(),
                           shown.y() + inBox.y() * shown.height() / box.height());
     const QRectF content = screenInCapture(capture, screen);
@@ -57,11 +57,8 @@ TEST(RemotePictureAgreement, ThePointerGoesWhereThePictureShowsTheHostScreen) {
                 const app::FittedVideo fit =
                     app::fitVideo(window.width(), window.height(), screen.width(), screen.height());
                 const QSizeF box(fit.width, fit.height);
-                // The pointer truncates to box pixels, and the capture places the screen in whole
-                // pixels of its own: one of each, in host pixels.
-                const double capturePixel =
-                    screen.width() / screenInCapture(capture, screen).width();
-                const double tolerance = 1.0 / fit.scale + capturePixel;
+                // The pointer truncates to box pixels: one box pixel, in host pixels.
+                const double tolerance = 1.0 / fit.scale + 1e-6;
                 // The four corners and the centre of the box.
                 for (const QPointF at :
                      {QPointF(0, 0), QPointF(box.width() - 1, 0), QPointF(0, box.height() - 1),
