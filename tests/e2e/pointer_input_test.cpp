@@ -28,9 +28,15 @@ const QString kPermissions =
 // Long enough for a click that waits on the host to have gone out, and for stray events to show.
 constexpr int kQuietMs = 1500;
 
-// The probe's event lines written since `mark` (a length of its output).
+// The length of the probe's output, everything it has written so far taken in.
+qsizetype probeMark(e2e::DisplayProgram& probe) {
+    probe.waitForOutput(QStringLiteral("\x01"), 150);  // never matches: only reads
+    return probe.output().size();
+}
+
+// The probe's event lines written since `mark`.
 QStringList probeLinesSince(e2e::DisplayProgram& probe, qsizetype mark) {
-    probe.waitForOutput(QStringLiteral("\x01"), 150);  // takes in what it wrote (never matches)
+    probeMark(probe);
     return probe.output().mid(mark).split('\n', Qt::SkipEmptyParts);
 }
 
@@ -101,7 +107,7 @@ TEST(PointerInput, TheHostGetsTheClicksTheUserMade) {
         << session.pair.controller().output().right(3000).toStdString();
 
     auto act = [&](const QStringList& arguments) {
-        const qsizetype mark = probe.output().size();
+        const qsizetype mark = probeMark(probe);
         EXPECT_TRUE(session.onController(arguments));
         QThread::msleep(kQuietMs);
         return buttonLines(probeLinesSince(probe, mark));
@@ -186,7 +192,7 @@ TEST(PointerInput, ClicksLandWhereThePictureShowsTheHostScreenAtEveryCaptureSize
                                    {kWidth - 1, kHeight - 1},
                                    {kWidth / 2, kHeight / 2}};
         for (int i = 0; i < 5; ++i) {
-            const qsizetype mark = probe.output().size();
+            const qsizetype mark = probeMark(probe);
             ASSERT_TRUE(
                 e2e::xdotool(controllerDisplay, {"mousemove", QString::number(corners[i].x()),
                                                  QString::number(corners[i].y()), "click", "1"}));
