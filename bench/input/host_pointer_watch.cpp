@@ -43,7 +43,8 @@ HostPointerWatch::HostPointerWatch(const std::string& display)
     // input-only window draws nothing, so the host's screen (and what it sends) stays as it is.
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
-    attributes.event_mask = PointerMotionMask | StructureNotifyMask;
+    attributes.event_mask =
+        PointerMotionMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask;
     c.window =
         XCreateWindow(c.display, c.root, 0, 0, unsigned(DisplayWidth(c.display, screen)),
                       unsigned(DisplayHeight(c.display, screen)), 0, CopyFromParent, InputOnly,
@@ -94,6 +95,28 @@ std::optional<double> HostPointerWatch::waitForPointerAt(int x, int y, double de
             return std::nullopt;
         }
         // Sleeps until the server writes: the event is taken the moment it comes.
+        pollfd descriptor{ConnectionNumber(display), POLLIN, 0};
+        const timespec timeout{time_t(remaining / 1000), long(std::fmod(remaining, 1000.0) * 1e6)};
+        ppoll(&descriptor, 1, &timeout, nullptr);
+    }
+}
+
+std::vector<ButtonEvent> HostPointerWatch::buttonEventsUntil(double deadlineMs) {
+    Display* display = connection_->display;
+    std::vector<ButtonEvent> events;
+    XEvent event;
+    while (true) {
+        while (XEventsQueued(display, QueuedAfterReading) > 0) {
+            XNextEvent(display, &event);
+            if (event.type == ButtonPress || event.type == ButtonRelease) {
+                events.push_back(
+                    {event.type == ButtonPress, event.xbutton.button, event.xbutton.time});
+            }
+        }
+        const double remaining = deadlineMs - monotonicMs();
+        if (remaining <= 0) {
+            return events;
+        }
         pollfd descriptor{ConnectionNumber(display), POLLIN, 0};
         const timespec timeout{time_t(remaining / 1000), long(std::fmod(remaining, 1000.0) * 1e6)};
         ppoll(&descriptor, 1, &timeout, nullptr);

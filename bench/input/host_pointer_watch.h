@@ -1,12 +1,15 @@
 // Watches the pointer of an X display on a connection of its own: an invisible input-only window
-// over the whole screen, above every other window, takes the pointer's motion events, so the
-// moment the pointer reaches a point is seen as the event arrives rather than by polling.
+// over the whole screen, above every other window, takes the pointer's motion and button events,
+// so the moment the pointer reaches a point is seen as the event arrives rather than by polling.
 #pragma once
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
+
+#include "bench/input/click_reading.h"
 
 namespace bench {
 
@@ -27,6 +30,8 @@ public:
     // The moment (CLOCK_MONOTONIC, ms) a motion event with the pointer at (x, y) arrived, or
     // nothing when none arrived before deadlineMs (CLOCK_MONOTONIC, ms).
     std::optional<double> waitForPointerAt(int x, int y, double deadlineMs);
+    // The button presses and releases that arrive until deadlineMs (CLOCK_MONOTONIC, ms).
+    std::vector<ButtonEvent> buttonEventsUntil(double deadlineMs);
     // Where the pointer is now (a round trip): for saying where it went instead.
     std::optional<std::pair<int, int>> pointer();
 

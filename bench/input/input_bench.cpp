@@ -8,7 +8,8 @@
 // The controller connects, shows the host's screen, leaves observer mode and hides the menu.
 // Then, N times (default 300): the controller's pointer is moved over the video with XTEST, and
 // the time until the host's pointer is at that point is taken from the motion event on the host's
-// display. G ms (default 20) between events keep them from queueing behind one another.
+// display. G ms (default 20) between events keep them from queueing behind one another. Last, two
+// clicks 120 ms apart over the video must reach the host's display as one double click.
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QStringList>
@@ -17,6 +18,7 @@
 #include <optional>
 #include <utility>
 
+#include "bench/input/click_reading.h"
 #include "bench/input/host_pointer_watch.h"
 #include "bench/input/input_latency_log.h"
 #include "bench/input/xtest_pointer.h"
@@ -33,6 +35,11 @@ const QString kPermissions =
                    R"("allowMouseKeyboard":true})");
 
 constexpr double kP50TargetMs = 10.0;
+// The double click: two clicks this far apart on the controller, read on the host after the
+// quiet time, must be one double click in X's default interval.
+constexpr int kDoubleClickGapMs = 120;
+constexpr double kDoubleClickQuietMs = 1500.0;
+constexpr unsigned long kDoubleClickIntervalMs = 400;
 // An event not on the host after this long is lost.
 constexpr double kLostAfterMs = 1000.0;
 // Moves before the measured ones: they wait until the video is shown (the controller maps
@@ -68,6 +75,7 @@ struct Measurement {
     bench::InputLatencySummary latency;
     bench::ProcessUsage host;
     bench::ProcessUsage controller;
+    bench::ClickReading doubleClick;
 };
 
 class InputBench {
@@ -154,7 +162,17 @@ public:
         if (!used) {
             return failed(QStringLiteral("a program ended while being measured"));
         }
-        return Measurement{log.summary(), used->host, used->controller};
+
+        // A double click over the video: what the host's display gets.
+        const auto [x, y] = targetPoint(index);
+        pointer.moveTo(origin->first + x, origin->second + y);
+        watch.waitForPointerAt(x, y, bench::monotonicMs() + kLostAfterMs);
+        serviceFor(gapMs_);
+        watch.discardEvents();
+        pointer.click(1, 2, kDoubleClickGapMs);
+        const std::vector<bench::ButtonEvent> buttons =
+            watch.buttonEventsUntil(bench::monotonicMs() + kDoubleClickQuietMs);
+        return Measurement{log.summary(), used->host, used->controller, bench::readClicks(buttons)};
     }
 
 private:
@@ -198,11 +216,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     const bench::InputLatencySummary& latency = measured->latency;
-    const bool met = latency.lost < latency.events && latency.p50Ms < kP50TargetMs;
+    const bool latencyMet = latency.lost < latency.events && latency.p50Ms < kP50TargetMs;
+    const bool doubleClickMet = measured->doubleClick.isOneDoubleClick(kDoubleClickIntervalMs);
+    const bool met = latencyMet && doubleClickMet;
     std::printf("%6d %5d %8.2f %8.2f %8.2f %9.0f %9.0f %9.0f %9.0f  %s\n", latency.events,
                 latency.lost, latency.p50Ms, latency.p95Ms, latency.maxMs,
                 measured->host.cpuPercent, measured->controller.cpuPercent,
                 measured->host.peakMemoryKb / 1024.0, measured->controller.peakMemoryKb / 1024.0,
-                met ? "met" : "missed: p50");
+                latencyMet ? "met" : "missed: p50");
+    std::printf("double click on the host: %s: %s\n", measured->doubleClick.describe().c_str(),
+                doubleClickMet ? "one double click" : "missed: not one double click");
     return met ? 0 : 1;
 }

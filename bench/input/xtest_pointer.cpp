@@ -3,6 +3,9 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace bench {
 
 struct XTestPointer::Connection {
@@ -53,6 +56,18 @@ void XTestPointer::moveTo(int x, int y) {
     Display* display = connection_->display;
     XTestFakeMotionEvent(display, DefaultScreen(display), x, y, CurrentTime);
     XFlush(display);
+}
+
+void XTestPointer::click(unsigned int button, int count, int gapMs) {
+    Display* display = connection_->display;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(gapMs));
+        }
+        XTestFakeButtonEvent(display, button, True, CurrentTime);
+        XTestFakeButtonEvent(display, button, False, CurrentTime);
+        XFlush(display);
+    }
 }
 
 }  // namespace bench

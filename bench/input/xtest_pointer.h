@@ -25,6 +25,9 @@ public:
     std::optional<std::pair<int, int>> windowOrigin(unsigned long window);
     // Moves the pointer to a screen point; the request has left for the server on return.
     void moveTo(int x, int y);
+    // Clicks a button where the pointer is, `count` times, `gapMs` between one release and the
+    // next press.
+    void click(unsigned int button, int count, int gapMs);
 
 private:
     struct Connection;

@@ -1,6 +1,7 @@
 #include "plugins/media/pipeline_descriptions.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace mediaplugin {
 
@@ -115,7 +116,22 @@ QString audioReceiverDescription(bool speakers) {
         .arg(sink);
 }
 
+QRect screenInCapturedFrame(QSize frame, QSizeF screen) {
+    if (frame.isEmpty() || screen.isEmpty()) {
+        return QRect(QPoint(), frame);
+    }
+    // The scaled side is rounded down, like videoscale's integer scaling.
+    const int toHeight = int(std::floor(frame.width() * screen.height() / screen.width()));
+    if (toHeight <= frame.height()) {
+        return QRect(0, (frame.height() - toHeight) / 2, frame.width(), toHeight);
+    }
+    const int toWidth = int(std::floor(frame.height() * screen.width() / screen.height()));
+    return QRect((frame.width() - toWidth) / 2, 0, toWidth, frame.height());
+}
+
 QString videoCaptureTail(const VideoFormat& format) {
+    // videoscale keeps the screen's shape inside the asked size with black bars
+    // (screenInCapturedFrame says where the screen lands).
     return QStringLiteral(
                "%1 ! %2 ! videorate drop-only=true ! "
                "video/x-raw,format=I420,width=%3,height=%4,framerate=%5/1,"

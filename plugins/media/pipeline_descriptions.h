@@ -2,6 +2,9 @@
 // choices (codecs, payload types, latency settings, sizes) are in one place and can be checked.
 #pragma once
 
+#include <QRect>
+#include <QSize>
+#include <QSizeF>
 #include <QString>
 
 namespace mediaplugin {
@@ -40,6 +43,12 @@ QString senderRtpCaps(const QString& kind, int payloadType);
 // frames, or to the speakers.
 QString videoReceiverDescription(VideoDecoder decoder);
 QString audioReceiverDescription(bool speakers);
+
+// Where a screen of the given size lands in a captured frame: the capture keeps its own size and
+// the screen's shape (square pixels), scaling the screen to the full width or the full height and
+// filling the rest with black bars split evenly (the odd pixel at the end), as videoscale does
+// with its borders. The whole frame when a size is empty.
+QRect screenInCapturedFrame(QSize frame, QSizeF screen);
 
 // Capture pipelines ending in "appsink name=video" (I420 of the given format) or
 // "appsink name=audio" (48 kHz stereo S16LE).

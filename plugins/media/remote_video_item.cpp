@@ -5,9 +5,22 @@
 #include <QSGImageNode>
 #include <QSGRectangleNode>
 
+#include "plugins/media/pipeline_descriptions.h"
 #include "plugins/media/remote_frame_hub.h"
 
 namespace mediaplugin {
+
+QRectF shownPart(QSize frame, QSizeF screen, QSizeF view) {
+    if (frame.isEmpty() || view.isEmpty()) {
+        return {};
+    }
+    if (!screen.isEmpty()) {
+        return QRectF(screenInCapturedFrame(frame, screen));
+    }
+    const QSizeF shown = view.scaled(QSizeF(frame), Qt::KeepAspectRatio);
+    return QRectF(
+        QPointF((frame.width() - shown.width()) / 2, (frame.height() - shown.height()) / 2), shown);
+}
 
 RemoteVideoItem::RemoteVideoItem(QQuickItem* parent) : QQuickItem(parent) {
     setFlag(ItemHasContents);
@@ -23,6 +36,15 @@ void RemoteVideoItem::setTrackId(const QString& trackId) {
     Q_EMIT trackIdChanged();
     Q_EMIT frameSizeChanged();
     takeFrame();
+    update();
+}
+
+void RemoteVideoItem::setScreenSize(const QSizeF& size) {
+    if (size == screenSize_) {
+        return;
+    }
+    screenSize_ = size;
+    Q_EMIT screenSizeChanged();
     update();
 }
 
@@ -103,9 +125,8 @@ QSGNode* RemoteVideoItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*
         picture->setTexture(window()->createTextureFromImage(frame_));
         textureStale_ = false;
     }
-    const QSizeF fitted = QSizeF(frame_.size()).scaled(size(), Qt::KeepAspectRatio);
-    picture->setRect(QRectF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2,
-                            fitted.width(), fitted.height()));
+    picture->setSourceRect(shownPart(frame_.size(), screenSize_, size()));
+    picture->setRect(boundingRect());
     return background;
 }
 

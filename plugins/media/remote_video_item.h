@@ -1,5 +1,6 @@
 // QML item "RemoteVideo" (module Telmora.Media 1.0): shows the decoded frames of one remote video
-// track, scaled to fit with the aspect ratio kept (black bars where the shapes differ).
+// track over the whole item: the captured screen without its bars when the screen's size is set,
+// otherwise the frame covering the item with its aspect ratio kept (what overflows is cut off).
 //
 //   import Telmora.Media
 //   RemoteVideo { trackId: session.remoteVideoTrackId }
@@ -11,6 +12,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QQuickItem>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 
@@ -18,11 +20,21 @@ namespace mediaplugin {
 
 class RemoteFrameHub;
 
+// The part of a frame (in frame pixels) that the item draws over its whole area. With the size
+// of the captured screen known, that is where the screen lies in the frame (the capture's bars
+// cut off), so the item, given the screen's shape, shows the screen edge to edge and a point of
+// the item is the screen point at the same fraction of its size. Without it, the frame covers the
+// item: scaled to fill it with its shape kept, centred, the overflow cut off. Empty when the
+// frame or the item has no size.
+QRectF shownPart(QSize frame, QSizeF screen, QSizeF view);
+
 // The newest frame becomes a texture that the scene graph scales while it draws: no painting on
 // the CPU, and no work at all between frames.
 class RemoteVideoItem : public QQuickItem {
     Q_OBJECT
     Q_PROPERTY(QString trackId READ trackId WRITE setTrackId NOTIFY trackIdChanged)
+    // The size of the screen the frames were captured from (empty: not a screen, or not known).
+    Q_PROPERTY(QSizeF screenSize READ screenSize WRITE setScreenSize NOTIFY screenSizeChanged)
     // The size of the newest frame (the remote picture's own size), empty before the first one.
     Q_PROPERTY(QSize frameSize READ frameSize NOTIFY frameSizeChanged)
 public:
@@ -31,6 +43,8 @@ public:
     QString trackId() const { return trackId_; }
     void setTrackId(const QString& trackId);
     QSize frameSize() const { return frame_.size(); }
+    QSizeF screenSize() const { return screenSize_; }
+    void setScreenSize(const QSizeF& size);
     // Frames this item was handed (the UI may skip decoded frames when it falls behind).
     int shownFrames() const { return shownFrames_; }
 
@@ -39,6 +53,7 @@ public:
 Q_SIGNALS:
     void trackIdChanged();
     void frameSizeChanged();
+    void screenSizeChanged();
 
 protected:
     void componentComplete() override;
@@ -49,6 +64,7 @@ private:
     void takeFrame();
 
     QString trackId_;
+    QSizeF screenSize_;
     QPointer<RemoteFrameHub> hub_;
     QImage frame_;
     // A frame taken since the texture was last made from one.

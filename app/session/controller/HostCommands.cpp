@@ -44,7 +44,7 @@ void SessionController::executeMouseInput(const Json& data) {
         AppLog::logger().debug("mouseInput dropped: not a pointer command");
         return;
     }
-    hostInput_->mouseInput(args->mask, args->x, args->y);
+    hostPointer_.read(*args);
 }
 
 void SessionController::executeKeyInput(const Json& data, const std::optional<QString>& keyText) {

@@ -100,6 +100,11 @@ SessionController::SessionController(Dependencies dependencies, Clock nowMs, Ses
                 })),
       iceConfig_(noIceServers()),
       hostInput_(std::move(dependencies.hostInput)),
+      hostPointer_([this](const MouseArgs& call) {
+          if (hostInput_) {
+              hostInput_->mouseInput(call.mask, call.x, call.y);
+          }
+      }),
       processRunner_(dependencies.processRunner ? std::move(dependencies.processRunner)
                                                 : std::make_shared<SystemProcessRunner>()) {
     platform_ = deviceInfo_().platform;
@@ -365,6 +370,7 @@ void SessionController::reset() {
     // The next session opens on the host's status layer, with no sticky key left on.
     view_.statusPanelVisible = true;
     remoteInput_->reset();
+    hostPointer_.end();
     syncRemoteInput();
     lastSentClipboard_.reset();
     progress_ = 0.0;

@@ -29,6 +29,7 @@
 #include "app/session/controller/SessionViewFlags.h"
 #include "app/session/controller/SignallingEndpoints.h"
 #include "app/session/host/HostInput.h"
+#include "app/session/host/HostPointerReader.h"
 #include "app/session/host/SystemCommands.h"
 #include "app/session/input/RemoteInputController.h"
 #include "app/session/media/MediaClient.h"
@@ -80,6 +81,8 @@ class SessionController : public Controller {
     Q_PROPERTY(bool menuVisible READ menuVisible NOTIFY refreshed)
     Q_PROPERTY(double fittedVideoWidth READ fittedVideoWidth NOTIFY refreshed)
     Q_PROPERTY(double fittedVideoHeight READ fittedVideoHeight NOTIFY refreshed)
+    // The host's screen size as it reported it: the video item cuts the capture's bars by it.
+    Q_PROPERTY(QSizeF remoteScreenSize READ remoteScreenSize NOTIFY refreshed)
     Q_PROPERTY(QString remoteVideoTrackId READ remoteVideoTrackId NOTIFY refreshed)
     Q_PROPERTY(bool observerMode READ observerMode NOTIFY refreshed)
     Q_PROPERTY(bool permissionsVisible READ permissionsVisible NOTIFY refreshed)
@@ -255,6 +258,9 @@ public:
     bool menuVisible() const { return view_.menuVisible; }
     double fittedVideoWidth() const { return video_.fittedVideoWidth; }
     double fittedVideoHeight() const { return video_.fittedVideoHeight; }
+    QSizeF remoteScreenSize() const {
+        return QSizeF(video_.remoteScreenWidth, video_.remoteScreenHeight);
+    }
     // The remote video track the page shows ("" before one arrives).
     const QString& remoteVideoTrackId() const { return remoteVideoTrackId_; }
     // The menu button: shows or hides the menu rails.
@@ -587,6 +593,8 @@ private:
     // "linux", "windows", "android", ...: chooses the input path and the system commands.
     std::string platform_;
     std::shared_ptr<HostInput> hostInput_;
+    // The peer's pointer commands on their way to hostInput_.
+    HostPointerReader hostPointer_;
     std::shared_ptr<ProcessRunner> processRunner_;
     QList<ChatMessage> chatMessages_;
     bool permissionPromptOpen_ = false;

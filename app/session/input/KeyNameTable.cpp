@@ -29,7 +29,7 @@ KeyName modifierName(ModifierKey key) {
         case ModifierFamily::Alt:
             return left ? "MENU" : "RAlt";
         case ModifierFamily::Meta:
-            return std::nullopt;  // the host library has no name for the Windows keys
+            return "Meta";  // one name for both sides: the host presses its own left one
     }
     return std::nullopt;
 }

@@ -34,12 +34,15 @@ void PointerGestureTracker::press(Qt::MouseButton button, QPointF local) {
         return;
     }
     if (held_) {
-        // A chord: the host still gets the press, but no click gesture comes out of it.
+        // A chord: the host still gets the primary press, but no click gesture comes out of it.
         held_->otherButtons = true;
     } else {
         held_ = HeldButton{button, local, clock_()};
     }
-    sendFromVideoView(mouseCommand(mouse_mask::kPress, host->x(), host->y()));
+    // The press mask means the primary button to the host; another button only puts the pointer
+    // in its place, and its click is named when it is released.
+    const int mask = button == Qt::LeftButton ? mouse_mask::kPress : mouse_mask::kMove;
+    sendFromVideoView(mouseCommand(mask, host->x(), host->y()));
 }
 
 void PointerGestureTracker::move(QPointF local) {
@@ -74,7 +77,12 @@ void PointerGestureTracker::release(Qt::MouseButton button, QPointF local) {
         lastClick_.reset();
         return;
     }
-    sendFromVideoView(mouseCommand(mouse_mask::kRelease, host->x(), host->y()));
+    if (button == Qt::LeftButton) {
+        sendFromVideoView(mouseCommand(mouse_mask::kRelease, host->x(), host->y()));
+        // The pointer rests where it was released: a host that waits to see whether a gesture
+        // name follows the release learns here that none does.
+        sendFromVideoView(mouseCommand(mouse_mask::kMove, host->x(), host->y()));
+    }
     if (finished) {
         finishGesture(*finished, local);
     }

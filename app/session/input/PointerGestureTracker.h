@@ -5,6 +5,11 @@
 // tracker recognises the gestures the host needs as separate commands (right click, double click,
 // long press) and converts positions into host screen units. Commands go out through the sink
 // as soon as they are known; nothing is queued or coalesced.
+//
+// The press and release masks stand for the primary button, so only the left button sends them
+// (its release followed by the pointer's place, which tells the host that no gesture name is
+// coming); the right button sends its place when pressed and a right click when released as a
+// click; other buttons only move the pointer.
 #pragma once
 
 #include <QPointF>

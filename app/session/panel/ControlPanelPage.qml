@@ -52,7 +52,15 @@ AppPage {
         anchors.fill: parent
         input: page.input
         focus: true
-        Keys.onEscapePressed: leaveDialog.open()
+        // In control mode Escape belongs to the host like every other key (left unaccepted here,
+        // it reaches the capture); in observer mode it asks to leave, as the back key always does.
+        Keys.onEscapePressed: event => {
+            if (page.input && !page.input.observerMode)
+                event.accepted = false
+            else
+                leaveDialog.open()
+        }
+        Keys.onBackPressed: leaveDialog.open()
     }
 
     Item {
@@ -88,7 +96,10 @@ AppPage {
                     anchors.fill: parent
                     active: parent.visible && page.session && page.session.remoteVideoTrackId !== ""
                     source: "RemoteVideoView.qml"
-                    onLoaded: item.trackId = Qt.binding(() => page.session.remoteVideoTrackId)
+                    onLoaded: {
+                        item.trackId = Qt.binding(() => page.session.remoteVideoTrackId)
+                        item.screenSize = Qt.binding(() => page.session.remoteScreenSize)
+                    }
                 }
 
                 // Pointer input over the video, in the video's own pixels.

@@ -1,5 +1,5 @@
-// The remote video item on a real scene graph: the newest frame fills the item with its aspect
-// ratio kept and black bars around it, and each new frame replaces the picture.
+// The remote video item on a real scene graph: the newest frame covers the item with its aspect
+// ratio kept, the overflow cut off, and each new frame replaces the picture.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -68,27 +68,44 @@ TEST_F(RemoteVideoItemTest, DrawsNothingButBlackUntilTheTrackHasAFrame) {
     EXPECT_TRUE(item_.frameSize().isEmpty());
 }
 
-TEST_F(RemoteVideoItemTest, FitsTheFrameWithBlackBarsAndFollowsNewFrames) {
+TEST_F(RemoteVideoItemTest, CoversTheItemCuttingOffTheOverflowAndFollowsNewFrames) {
     item_.setTrackId(kTrack);
-    // 16:9 in a square: 200×112.5 in the middle, bars of ~44 px above and below.
+    // 16:9 over a square: 355.6×200, its sides cut off; no bars anywhere.
     deliver(frameOf(QSize(320, 180), Qt::red, Qt::blue));
     QImage drawn = drawnAfter(1);
     ASSERT_FALSE(drawn.isNull());
     const double scale = drawn.width() / 200.0;  // the window's device pixels
     auto at = [&](int x, int y) { return drawn.pixelColor(int(x * scale), int(y * scale)); };
     EXPECT_EQ(item_.frameSize(), QSize(320, 180));
-    EXPECT_TRUE(near(at(100, 20), Qt::black));
-    EXPECT_TRUE(near(at(100, 180), Qt::black));
-    EXPECT_TRUE(near(at(50, 100), Qt::red));
-    EXPECT_TRUE(near(at(150, 100), Qt::blue));
+    EXPECT_TRUE(near(at(100, 3), Qt::red) || near(at(100, 3), Qt::blue));
+    EXPECT_TRUE(near(at(3, 100), Qt::red));
+    EXPECT_TRUE(near(at(3, 196), Qt::red));
+    EXPECT_TRUE(near(at(196, 100), Qt::blue));
+    EXPECT_TRUE(near(at(196, 3), Qt::blue));
 
-    // The next frame replaces the picture (a new size included).
-    deliver(frameOf(QSize(180, 320), Qt::green, Qt::green));
+    // The next frame replaces the picture (a new size included): now top and bottom are cut.
+    deliver(frameOf(QSize(180, 320), Qt::green, Qt::yellow));
     drawn = drawnAfter(2);
     EXPECT_EQ(item_.frameSize(), QSize(180, 320));
-    EXPECT_TRUE(near(at(100, 100), Qt::green));
-    EXPECT_TRUE(near(at(20, 100), Qt::black));  // now the bars are at the sides
-    EXPECT_TRUE(near(at(180, 100), Qt::black));
+    EXPECT_TRUE(near(at(3, 3), Qt::green));
+    EXPECT_TRUE(near(at(196, 196), Qt::yellow));
+}
+
+TEST_F(RemoteVideoItemTest, GivenTheScreenSizeShowsTheScreenWithoutTheCapturesBars) {
+    // A 4:3 screen captured at 320×180: 240×180 in the middle, bars of 40 at the sides.
+    QImage frame(QSize(320, 180), QImage::Format_RGB32);
+    frame.fill(Qt::black);
+    QPainter(&frame).fillRect(40, 0, 240, 180, Qt::green);
+    item_.setSize(QSizeF(200, 150));
+    item_.setScreenSize(QSizeF(1024, 768));
+    item_.setTrackId(kTrack);
+    deliver(frame);
+    const QImage drawn = drawnAfter(1);
+    const double scale = drawn.width() / 200.0;
+    auto at = [&](int x, int y) { return drawn.pixelColor(int(x * scale), int(y * scale)); };
+    for (const QPoint corner : {QPoint(1, 1), QPoint(198, 1), QPoint(1, 148), QPoint(198, 148)}) {
+        EXPECT_TRUE(near(at(corner.x(), corner.y()), Qt::green)) << corner.x() << "," << corner.y();
+    }
 }
 
 TEST_F(RemoteVideoItemTest, AnotherTrackStartsBlackAgain) {
@@ -99,6 +116,35 @@ TEST_F(RemoteVideoItemTest, AnotherTrackStartsBlackAgain) {
     item_.setTrackId(QStringLiteral("pc-video-1"));
     EXPECT_TRUE(near(window_.grabWindow().pixelColor(100, 100), Qt::black));
     EXPECT_TRUE(item_.frameSize().isEmpty());
+}
+
+struct Shown {
+    QSize frame;
+    QSizeF screen;  // empty: not known
+    QSizeF view;
+    QRectF part;
+};
+
+TEST(ShownPartTest, IsTheScreenInTheFrameOrElseTheCentredPartWithTheViewsShape) {
+    for (const Shown& c : {
+             // The screen's place, as the capture's bars leave it.
+             Shown{{640, 370}, {1280, 740}, {1280, 740}, {0, 0, 640, 370}},
+             Shown{{640, 370}, {1920, 1080}, {1280, 720}, {0, 5, 640, 360}},
+             Shown{{640, 370}, {1024, 768}, {986, 740}, {73, 0, 493, 370}},
+             Shown{{320, 240}, {1280, 740}, {800, 462}, {0, 27, 320, 185}},
+             Shown{{1280, 720}, {1080, 1920}, {400, 711}, {437, 0, 405, 720}},
+             // Without it, the frame covers the view.
+             Shown{{640, 370}, {}, {1280, 720}, {0, 5, 640, 360}},
+             Shown{{640, 370}, {}, {960, 740}, {80, 0, 480, 370}},
+             Shown{{320, 240}, {}, {200, 400}, {100, 0, 120, 240}},
+             // Nothing to show.
+             Shown{{320, 240}, {1280, 740}, {0, 400}, {}},
+             Shown{{0, 0}, {1280, 740}, {10, 10}, {}},
+         }) {
+        EXPECT_EQ(shownPart(c.frame, c.screen, c.view), c.part)
+            << c.frame.width() << "x" << c.frame.height() << " of " << c.screen.width() << "x"
+            << c.screen.height() << " in " << c.view.width() << "x" << c.view.height();
+    }
 }
 
 }  // namespace

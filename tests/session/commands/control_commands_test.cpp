@@ -212,9 +212,10 @@ TEST_F(ControlCommandsTest, InputReachesTheLibraryOnlyWithPermissionAndOnlyOnThe
     EXPECT_EQ(hostInput->mouse.front(), std::make_tuple(8, 143, 81));
     ASSERT_EQ(hostInput->keys.size(), 1u);
     EXPECT_EQ(hostInput->keys.front().toStdString(), key["data"].dump());
-    // Positions are clamped to the screen; non-finite ones never arrive as numbers.
+    // Positions are clamped to the screen; non-finite ones never arrive as numbers. (A press
+    // first only puts the pointer there: it is pressed once its gesture is known.)
     toHost(command("mouse", "mouseInput", Json{{"mask", 9}, {"x", -50}, {"y", 99999}}));
-    EXPECT_EQ(hostInput->mouse.back(), std::make_tuple(9, 0, 1079));
+    EXPECT_EQ(hostInput->mouse.back(), std::make_tuple(8, 0, 1079));
     toHost(command("mouse", "mouseInput", Json{{"mask", 9}, {"x", "1"}, {"y", 2}}));
     EXPECT_EQ(hostInput->mouse.size(), 2u);
 

@@ -137,11 +137,11 @@ TEST_F(KeyEventTranslatorTest, KeysHeldWhenTheFocusLeftAreForgotten) {
     EXPECT_EQ(flags(1), "----");
 }
 
-TEST_F(KeyEventTranslatorTest, TheWindowsKeyHasNoNameButSetsMeta) {
+TEST_F(KeyEventTranslatorTest, TheWindowsKeyIsNamedMetaAndSetsMeta) {
     translator.handle(down(Qt::Key_Super_L, xk::kSuperL));
     translator.handle(down(Qt::Key_E, 'e', Qt::MetaModifier));
     ASSERT_EQ(sent.size(), 2u);
-    EXPECT_TRUE(sent[0]["LogicalKey"].is_null());
+    EXPECT_EQ(sent[0]["LogicalKey"], "Meta");
     EXPECT_EQ(flags(0), "---M");
     EXPECT_EQ(sent[1]["LogicalKey"], "E");
     EXPECT_EQ(flags(1), "---M");

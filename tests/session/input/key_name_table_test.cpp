@@ -146,8 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"Alt_R", Qt::Key_Alt, xk::kAltR, kNone, "RAlt"},
                       KeyCase{"AltGr", Qt::Key_AltGr, xk::kIsoLevel3Shift, kNone, "RAlt"},
                       KeyCase{"Alt_L under Shift", Qt::Key_Meta, xk::kMetaL, kShift, "MENU"},
-                      KeyCase{"Super_L", Qt::Key_Super_L, xk::kSuperL, kNone, std::nullopt},
-                      KeyCase{"Super_R", Qt::Key_Super_R, xk::kSuperR, kNone, std::nullopt},
-                      KeyCase{"Meta, side unknown", Qt::Key_Meta, 0, kNone, std::nullopt}));
+                      KeyCase{"Super_L", Qt::Key_Super_L, xk::kSuperL, kNone, "Meta"},
+                      KeyCase{"Super_R", Qt::Key_Super_R, xk::kSuperR, kNone, "Meta"},
+                      KeyCase{"Meta, side unknown", Qt::Key_Meta, 0, kNone, "Meta"}));
 
 }  // namespace

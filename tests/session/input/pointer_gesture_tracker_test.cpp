@@ -37,21 +37,22 @@ protected:
 
 using Masks = std::vector<int>;
 
-TEST_F(PointerGestureTrackerTest, AClickSendsPressThenReleaseAtTheHostPosition) {
+TEST_F(PointerGestureTrackerTest, AClickSendsPressReleaseAndThePlaceItRestsAt) {
     click({100.4, 40.9});
-    ASSERT_EQ(masks(), (Masks{9, 10}));
+    ASSERT_EQ(masks(), (Masks{9, 10, 8}));
     EXPECT_EQ(sent[0].dump(), R"({"mask":9,"x":100.0,"y":40.0})");
     EXPECT_EQ(sent[1].dump(), R"({"mask":10,"x":100.0,"y":40.0})");
+    EXPECT_EQ(sent[2].dump(), R"({"mask":8,"x":100.0,"y":40.0})");
 }
 
 TEST_F(PointerGestureTrackerTest, ADoubleClickSendsItsDoubleClickAfterTheSecondRelease) {
     click({50, 50});
     now += 150;
     tracker.press(Qt::LeftButton, {52, 49});
-    EXPECT_EQ(masks(), (Masks{9, 10, 9})) << "nothing more before the second release";
+    EXPECT_EQ(masks(), (Masks{9, 10, 8, 9})) << "nothing more before the second release";
     tracker.release(Qt::LeftButton, {52, 49});
-    ASSERT_EQ(masks(), (Masks{9, 10, 9, 10, 202}));
-    EXPECT_EQ(sent[4].dump(), R"({"mask":202,"x":0,"y":0})");
+    ASSERT_EQ(masks(), (Masks{9, 10, 8, 9, 10, 8, 202}));
+    EXPECT_EQ(sent[6].dump(), R"({"mask":202,"x":0,"y":0})");
 }
 
 struct SecondClick {
@@ -73,7 +74,8 @@ TEST_P(SecondClickTest, MakesADoubleClickOnlyWhenSoonAndNearEnough) {
     click({200, 200});
     now += c.afterMs;
     click(c.at);
-    const Masks expected = c.doubleClick ? Masks{9, 10, 9, 10, 202} : Masks{9, 10, 9, 10};
+    const Masks expected =
+        c.doubleClick ? Masks{9, 10, 8, 9, 10, 8, 202} : Masks{9, 10, 8, 9, 10, 8};
     EXPECT_EQ(masks(), expected);
 }
 
@@ -90,7 +92,7 @@ TEST_F(PointerGestureTrackerTest, AThirdQuickClickStartsANewDoubleClick) {
         click({10, 10});
         now += 100;
     }
-    EXPECT_EQ(masks(), (Masks{9, 10, 9, 10, 202, 9, 10, 9, 10, 202}));
+    EXPECT_EQ(masks(), (Masks{9, 10, 8, 9, 10, 8, 202, 9, 10, 8, 9, 10, 8, 202}));
 }
 
 TEST_F(PointerGestureTrackerTest, ADragIsNoClickAndBeginsNoDoubleClick) {
@@ -100,21 +102,22 @@ TEST_F(PointerGestureTrackerTest, ADragIsNoClickAndBeginsNoDoubleClick) {
     tracker.release(Qt::LeftButton, {10, 10});
     now += 100;
     click({10, 10});
-    EXPECT_EQ(masks(), (Masks{9, 8, 8, 10, 9, 10}));
+    EXPECT_EQ(masks(), (Masks{9, 8, 8, 10, 8, 9, 10, 8}));
 }
 
-TEST_F(PointerGestureTrackerTest, ARightClickAddsARightClickAfterItsRelease) {
+TEST_F(PointerGestureTrackerTest, ARightClickSendsItsPlaceAndARightClickWithoutThePrimaryPress) {
     click({30, 30}, Qt::RightButton);
-    ASSERT_EQ(masks(), (Masks{9, 10, 203}));
-    EXPECT_EQ(sent[2].dump(), R"({"mask":203,"x":0,"y":0})");
+    ASSERT_EQ(masks(), (Masks{8, 203}));
+    EXPECT_EQ(sent[0].dump(), R"({"mask":8,"x":30.0,"y":30.0})");
+    EXPECT_EQ(sent[1].dump(), R"({"mask":203,"x":0,"y":0})");
 }
 
-TEST_F(PointerGestureTrackerTest, ARightDragAndAMiddleClickSendOnlyTheirPressAndRelease) {
+TEST_F(PointerGestureTrackerTest, ARightDragAndAMiddleClickOnlyMoveThePointer) {
     tracker.press(Qt::RightButton, {30, 30});
     tracker.move({80, 30});
     tracker.release(Qt::RightButton, {80, 30});
     click({30, 30}, Qt::MiddleButton);
-    EXPECT_EQ(masks(), (Masks{9, 8, 10, 9, 10}));
+    EXPECT_EQ(masks(), (Masks{8, 8, 8}));
 }
 
 TEST_F(PointerGestureTrackerTest, RightClicksDoNotCountTowardsADoubleClick) {
@@ -123,7 +126,7 @@ TEST_F(PointerGestureTrackerTest, RightClicksDoNotCountTowardsADoubleClick) {
     click({30, 30}, Qt::RightButton);
     now += 50;
     click({30, 30});
-    EXPECT_EQ(masks(), (Masks{9, 10, 9, 10, 203, 9, 10}));
+    EXPECT_EQ(masks(), (Masks{9, 10, 8, 8, 203, 9, 10, 8}));
 }
 
 TEST_F(PointerGestureTrackerTest, ALongPressSendsARightClickWhileHeldAndOnlyTheReleaseAfter) {
@@ -133,10 +136,11 @@ TEST_F(PointerGestureTrackerTest, ALongPressSendsARightClickWhileHeldAndOnlyTheR
     EXPECT_EQ(masks(), (Masks{9, 8, 203}));
     tracker.longPressElapsed();  // the timer's second word changes nothing
     tracker.release(Qt::LeftButton, {63, 61});
-    EXPECT_EQ(masks(), (Masks{9, 8, 203, 10}));
+    EXPECT_EQ(masks(), (Masks{9, 8, 203, 10, 8}));
     now += 100;
     click({63, 61});
-    EXPECT_EQ(masks(), (Masks{9, 8, 203, 10, 9, 10})) << "a long press begins no double click";
+    EXPECT_EQ(masks(), (Masks{9, 8, 203, 10, 8, 9, 10, 8}))
+        << "a long press begins no double click";
 }
 
 TEST_F(PointerGestureTrackerTest, ALongPressNeedsTheStillPrimaryButton) {
@@ -148,15 +152,15 @@ TEST_F(PointerGestureTrackerTest, ALongPressNeedsTheStillPrimaryButton) {
     tracker.longPressElapsed();
     tracker.release(Qt::RightButton, {60, 60});
     tracker.longPressElapsed();  // nothing held
-    EXPECT_EQ(masks(), (Masks{9, 8, 10, 9, 10, 203}));
+    EXPECT_EQ(masks(), (Masks{9, 8, 10, 8, 8, 203}));
 }
 
-TEST_F(PointerGestureTrackerTest, AChordSendsEveryPressAndReleaseButNoClickGesture) {
+TEST_F(PointerGestureTrackerTest, AChordSendsThePrimaryPressAndReleaseButNoClickGesture) {
     tracker.press(Qt::RightButton, {5, 5});
     tracker.press(Qt::LeftButton, {5, 5});
     tracker.release(Qt::LeftButton, {5, 5});
     tracker.release(Qt::RightButton, {5, 5});
-    EXPECT_EQ(masks(), (Masks{9, 9, 10, 10}));
+    EXPECT_EQ(masks(), (Masks{8, 9, 10, 8}));
 }
 
 TEST_F(PointerGestureTrackerTest, HoverMovesThePointer) {

@@ -65,10 +65,11 @@ TEST_F(RemoteInputControllerTest, TheVideoViewsEventsUseTheCurrentScale) {
     input.pointerPressed(10, 20, Qt::LeftButton);
     input.longPress();
     input.pointerReleased(10, 20, Qt::LeftButton);
-    EXPECT_EQ(masks(), (Masks{9, 8, 10, 203, 8, 301, 9, 203, 10}));
-    EXPECT_EQ(mouse[0].dump(), R"({"mask":9,"x":20.0,"y":40.0})");
-    EXPECT_EQ(mouse[4].dump(), R"({"mask":8,"x":200.0,"y":80.0})");
-    EXPECT_EQ(mouse[5].dump(), R"({"mask":301,"x":0.0,"y":-120.0})");
+    EXPECT_EQ(masks(), (Masks{8, 8, 203, 8, 301, 9, 203, 10, 8}));
+    EXPECT_EQ(mouse[0].dump(), R"({"mask":8,"x":20.0,"y":40.0})");
+    EXPECT_EQ(mouse[3].dump(), R"({"mask":8,"x":200.0,"y":80.0})");
+    EXPECT_EQ(mouse[4].dump(), R"({"mask":301,"x":0.0,"y":-120.0})");
+    EXPECT_EQ(mouse[5].dump(), R"({"mask":9,"x":20.0,"y":40.0})");
 }
 
 TEST_F(RemoteInputControllerTest, ObserverModeSilencesPointerKeysAndRowButNotTheCombinations) {

@@ -23,6 +23,7 @@ class FakeSession : public QObject {
     Q_PROPERTY(bool menuVisible MEMBER menuVisible NOTIFY refreshed)
     Q_PROPERTY(double fittedVideoWidth MEMBER fittedVideoWidth NOTIFY refreshed)
     Q_PROPERTY(double fittedVideoHeight MEMBER fittedVideoHeight NOTIFY refreshed)
+    Q_PROPERTY(QSizeF remoteScreenSize MEMBER remoteScreenSize NOTIFY refreshed)
     Q_PROPERTY(QString remoteVideoTrackId MEMBER remoteVideoTrackId NOTIFY refreshed)
     Q_PROPERTY(bool permissionsVisible MEMBER permissionsVisible NOTIFY refreshed)
     Q_PROPERTY(bool mousePadMode MEMBER mousePadMode NOTIFY refreshed)
@@ -47,6 +48,7 @@ public:
     bool menuVisible = true;
     double fittedVideoWidth = 540;
     double fittedVideoHeight = 360;
+    QSizeF remoteScreenSize{1280, 740};
     QString remoteVideoTrackId;
     bool permissionsVisible = false;
     bool mousePadMode = false;
@@ -59,8 +61,10 @@ public:
     bool menuLabelsShown = true;
     QStringList calls;
     std::vector<app::Json> mouse;
-    app::RemoteInputController remoteInput{app::RemoteInputSinks{
-        [this](const app::Json& data) { mouse.push_back(data); }, [](const app::Json&) {}}};
+    std::vector<app::Json> keys;
+    app::RemoteInputController remoteInput{
+        app::RemoteInputSinks{[this](const app::Json& data) { mouse.push_back(data); },
+                              [this](const app::Json& data) { keys.push_back(data); }}};
 
     app::RemoteInputController* remoteInputObject() { return &remoteInput; }
     QObject* appState() const { return nullptr; }
@@ -236,13 +240,41 @@ TEST_F(ControlPanelPageTest, PointerOverTheVideoGoesOutInHostPixels) {
     ASSERT_TRUE(box->isVisible());
     const QPointF inBox = box->mapToScene(QPointF(100, 40));
     QTest::mouseClick(window.get(), Qt::LeftButton, {}, inBox.toPoint());
-    ASSERT_GE(session.mouse.size(), 2u);
-    EXPECT_EQ(session.mouse[session.mouse.size() - 2].dump(), R"({"mask":9,"x":200.0,"y":80.0})");
-    EXPECT_EQ(session.mouse.back()["mask"], 10);
+    ASSERT_GE(session.mouse.size(), 3u);
+    EXPECT_EQ(session.mouse[session.mouse.size() - 3].dump(), R"({"mask":9,"x":200.0,"y":80.0})");
+    EXPECT_EQ(session.mouse[session.mouse.size() - 2]["mask"], 10);
+    EXPECT_EQ(session.mouse.back().dump(), R"({"mask":8,"x":200.0,"y":80.0})");
     session.mouse.clear();
     QTest::mouseMove(window.get(), box->mapToScene(QPointF(50, 60)).toPoint());
     ASSERT_TRUE(waitUntil([&] { return !session.mouse.empty(); }));
     EXPECT_EQ(session.mouse.back().dump(), R"({"mask":8,"x":100.0,"y":120.0})");
+}
+
+TEST_F(ControlPanelPageTest, EscapeGoesToTheHostInControlModeAndAsksToLeaveInObserverMode) {
+    ASSERT_TRUE(open());
+    QObject* leaveDialog = window->findChild<QObject*>("leaveDialog");
+    ASSERT_TRUE(leaveDialog);
+
+    session.remoteInput.setObserverMode(false);
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    ASSERT_EQ(session.keys.size(), 2u);
+    EXPECT_EQ(session.keys[0]["LogicalKey"], "ESCAPE");
+    EXPECT_EQ(session.keys[0]["Type"], "down");
+    EXPECT_EQ(session.keys[1]["Type"], "up");
+    EXPECT_FALSE(leaveDialog->property("visible").toBool());
+
+    // The back key still leaves, in either mode.
+    QTest::keyClick(window.get(), Qt::Key_Back);
+    EXPECT_TRUE(waitUntil([&] { return leaveDialog->property("visible").toBool(); }));
+    QMetaObject::invokeMethod(leaveDialog, "close");
+    ASSERT_TRUE(waitUntil([&] { return !leaveDialog->property("visible").toBool(); }));
+
+    session.keys.clear();
+    session.remoteInput.setObserverMode(true);
+    item("keyCapture")->forceActiveFocus();
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return leaveDialog->property("visible").toBool(); }));
+    EXPECT_TRUE(session.keys.empty());
 }
 
 }  // namespace

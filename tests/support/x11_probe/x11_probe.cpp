@@ -1,6 +1,7 @@
-// tm_x11_probe [--geometry WxH+X+Y]
+// tm_x11_probe [--geometry WxH+X+Y] [--background COLOUR]
 //
-// Maps a white window on $DISPLAY (default 400x300+100+100), gives it the input focus and prints
+// Maps a window on $DISPLAY (default 400x300+100+100, white or the colour given as X names it,
+// e.g. "#20c040"), gives it the input focus and prints
 // one line per event on stdout, flushed at once:
 //   ready <window id>             mapped and focused (the id in decimal)
 //   motion <x> <y>                pointer motion, root coordinates
@@ -33,12 +34,15 @@ struct Geometry {
     int y = 100;
     unsigned int width = 400;
     unsigned int height = 300;
+    std::string background;  // empty: white
 };
 
 bool parseArguments(int argc, char** argv, Geometry& geometry) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
-        if (argument == "--geometry" && i + 1 < argc) {
+        if (argument == "--background" && i + 1 < argc) {
+            geometry.background = argv[++i];
+        } else if (argument == "--geometry" && i + 1 < argc) {
             const int parsed = XParseGeometry(argv[++i], &geometry.x, &geometry.y, &geometry.width,
                                               &geometry.height);
             if (parsed == NoValue) {
@@ -90,6 +94,15 @@ public:
         const int screen = DefaultScreen(display_);
         XSetWindowAttributes attributes{};
         attributes.background_pixel = WhitePixel(display_, screen);
+        if (!geometry.background.empty()) {
+            XColor colour{};
+            const Colormap colormap = DefaultColormap(display_, screen);
+            if (XParseColor(display_, colormap, geometry.background.c_str(), &colour) == 0 ||
+                XAllocColor(display_, colormap, &colour) == 0) {
+                return false;
+            }
+            attributes.background_pixel = colour.pixel;
+        }
         attributes.event_mask = StructureNotifyMask | PointerMotionMask | ButtonPressMask |
                                 ButtonReleaseMask | KeyPressMask | KeyReleaseMask;
         window_ = XCreateWindow(display_, DefaultRootWindow(display_), geometry.x, geometry.y,
@@ -220,7 +233,7 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, [](int) { _exit(0); });
     Geometry geometry;
     if (!parseArguments(argc, argv, geometry)) {
-        std::fprintf(stderr, "usage: %s [--geometry WxH+X+Y]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--geometry WxH+X+Y] [--background COLOUR]\n", argv[0]);
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
