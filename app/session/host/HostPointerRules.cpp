@@ -125,37 +125,23 @@ HostPointerStep readWhilePressHeld(const HostPointerState& state, const MouseArg
     return step;
 }
 
-HostPointerStep readWhileDragging(const HostPointerState& state, const MouseArgs& command) {
+// The press went out as the primary button (a drag) or as a right click (a long press). Moves
+// follow the pointer either way; the release lets the primary button go, or only moves.
+HostPointerStep readWhileHeld(const HostPointerState& state, const MouseArgs& command) {
     HostPointerStep step{state};
     const QPoint at(command.x, command.y);
+    const bool dragging = state.phase == Phase::Dragging;
     switch (command.mask) {
         case mouse_mask::kMove:
         case mouse_mask::kPress:  // already down
             pointerCall(step, mouse_mask::kMove, at);
             break;
         case mouse_mask::kRelease:
-            pointerCall(step, mouse_mask::kRelease, at);
+            pointerCall(step, dragging ? mouse_mask::kRelease : mouse_mask::kMove, at);
             step.state.phase = Phase::Idle;
-            countPair(step.state, state.pressedAt);
-            break;
-        default:
-            step.calls.push_back(command);
-            break;
-    }
-    return step;
-}
-
-HostPointerStep readWhileLongPressed(const HostPointerState& state, const MouseArgs& command) {
-    HostPointerStep step{state};
-    const QPoint at(command.x, command.y);
-    switch (command.mask) {
-        case mouse_mask::kMove:
-        case mouse_mask::kPress:
-            pointerCall(step, mouse_mask::kMove, at);
-            break;
-        case mouse_mask::kRelease:
-            pointerCall(step, mouse_mask::kMove, at);
-            step.state.phase = Phase::Idle;
+            if (dragging) {
+                countPair(step.state, state.pressedAt);
+            }
             break;
         default:
             step.calls.push_back(command);
@@ -173,9 +159,8 @@ HostPointerStep readPointerCommand(const HostPointerState& state, const MouseArg
         case Phase::PressHeld:
             return readWhilePressHeld(state, command);
         case Phase::Dragging:
-            return readWhileDragging(state, command);
         case Phase::LongPressed:
-            return readWhileLongPressed(state, command);
+            return readWhileHeld(state, command);
         case Phase::ReleaseHeld:
             if (command.mask == mouse_mask::kRightClick) {
                 // The pair was a right click: the pointer is still where it was pressed.
