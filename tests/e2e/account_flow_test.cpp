@@ -38,7 +38,11 @@ TEST(AccountFlow, SignInThroughTheLoginPage) {
         QJsonDocument::fromJson(preferences.value("login_data").toString().toUtf8()).object();
     EXPECT_FALSE(login.value("appToken").toString().isEmpty());
     EXPECT_EQ(login.value("userName").toString(), kPhone);
-    EXPECT_FALSE(login.contains("isAdmin"));
+    // The sign-in stores no administrator mark; the user-record refresh that the home page may
+    // already have run writes the whole record back, with it.
+    if (login.contains("isAdmin")) {
+        EXPECT_TRUE(app.output().contains("/user/getUserInfo")) << app.output().toStdString();
+    }
 }
 
 }  // namespace
