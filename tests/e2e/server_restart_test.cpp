@@ -27,15 +27,7 @@ std::pair<std::string, std::string> onlineIdentity(e2e::DevServerProcess& server
             return false;
         }
         id = bound["bound"].begin().key();
-        const json requests =
-            server.hook("GET", QStringLiteral("/__test/requests")).value_or(json::array());
-        for (const json& request : requests) {
-            const json body = json::parse(request.value("body", ""), nullptr, false);
-            if (request.value("path", "") == "/api/base/updateDeviceByApp" && body.is_object() &&
-                body.value("connId", json()) == id && body["connPwd"].is_string()) {
-                password = body["connPwd"].get<std::string>();
-            }
-        }
+        password = server.reportedConnPwd(id);
         return !password.empty();
     });
     return {id, password};

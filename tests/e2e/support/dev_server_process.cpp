@@ -48,6 +48,20 @@ std::optional<nlohmann::json> DevServerProcess::hook(const QByteArray& method,
     return send(method, path, nullptr);
 }
 
+std::string DevServerProcess::reportedConnPwd(const std::string& connId) {
+    using nlohmann::json;
+    std::string password;
+    const json requests = hook("GET", QStringLiteral("/__test/requests")).value_or(json::array());
+    for (const json& request : requests) {
+        const json body = json::parse(request.value("body", ""), nullptr, false);
+        if (request.value("path", "") == "/api/base/updateDeviceByApp" && body.is_object() &&
+            body.value("connId", json()) == connId && body["connPwd"].is_string()) {
+            password = body["connPwd"].get<std::string>();
+        }
+    }
+    return password;
+}
+
 std::optional<nlohmann::json> DevServerProcess::send(const QByteArray& method, const QString& path,
                                                      const nlohmann::json& body) {
     QNetworkAccessManager network;

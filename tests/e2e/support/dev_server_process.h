@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string>
 
 #include "tests/e2e/support/watched_process.h"
 
@@ -34,6 +35,9 @@ public:
     std::string signIn(const QString& phone, const QString& password);
     // A test hook ("/__test/captcha"): its JSON answer, or nothing.
     std::optional<nlohmann::json> hook(const QByteArray& method, const QString& path);
+    // The connection password the device last reported with "updateDeviceByApp"; empty when it
+    // has reported none yet.
+    std::string reportedConnPwd(const std::string& connId);
 
 private:
     // Declared before the process: the server has stopped before its folder is removed.

@@ -78,15 +78,7 @@ bool SessionPair::startHost() {
     // The password the host went online with.
     std::string password;
     const bool online = eventually([&] {
-        const json requests =
-            server_.hook("GET", QStringLiteral("/__test/requests")).value_or(json::array());
-        for (const json& request : requests) {
-            const json body = json::parse(request.value("body", ""), nullptr, false);
-            if (request.value("path", "") == "/api/base/updateDeviceByApp" && body.is_object() &&
-                body.value("connId", json()) == hostId_ && body["connPwd"].is_string()) {
-                password = body["connPwd"].get<std::string>();
-            }
-        }
+        password = server_.reportedConnPwd(hostId_);
         return !password.empty();
     });
     if (!online) {

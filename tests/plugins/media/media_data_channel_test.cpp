@@ -43,6 +43,14 @@ protected:
         messenger_.invokeMethod(app::media::kChannel, method::dataChannelSend, arguments,
                                 [](const telmora::MethodResult&) {});
     }
+    // Fifty messages each way at once: a's own channel towards b, b's answer channel towards a.
+    void floodBothWays(const QString& a, const QString& b, const QString& received) {
+        for (int i = 0; i < 50; ++i) {
+            sendText(b, received, QStringLiteral("to a %1").arg(i));
+            sendText(a, channels_.value(a), QStringLiteral("to b %1").arg(i));
+        }
+    }
+
     void sendText(const QString& id, const QString& channelId, const QString& text) {
         sendAsync({{"peerConnectionId", id}, {"dataChannelId", channelId}, {"text", text}});
     }
@@ -91,11 +99,7 @@ TEST_F(DataChannelTest, NothingOfAClosedConnectionsChannelsArrivesAfterItsClosed
         QString b;
         QString received;
         openPair(&a, &b, &received);
-        // Both ways at once: a's own channel towards b, and b's answer channel towards a.
-        for (int i = 0; i < 50; ++i) {
-            sendText(b, received, QStringLiteral("to a %1").arg(i));
-            sendText(a, channels_.value(a), QStringLiteral("to b %1").arg(i));
-        }
+        floodBothWays(a, b, received);
         ok(method::closePeerConnection, {{"peerConnectionId", a}});
         const int closed = closedAt(a);
         ASSERT_GE(closed, 0);
@@ -120,10 +124,7 @@ TEST_F(DataChannelTest, DisposingWhileMessagesAreInFlightReportsNothingMore) {
         QString b;
         QString received;
         openPair(&a, &b, &received);
-        for (int i = 0; i < 50; ++i) {
-            sendText(b, received, QStringLiteral("to a %1").arg(i));
-            sendText(a, channels_.value(a), QStringLiteral("to b %1").arg(i));
-        }
+        floodBothWays(a, b, received);
         ok(method::disposePeerConnection, {{"peerConnectionId", a}});
         ok(method::disposePeerConnection, {{"peerConnectionId", b}});
         const size_t disposedAt = events_.size();

@@ -63,23 +63,10 @@ protected:
     int receivedByHost(const QString& type) const { return int(received.count(type)); }
 
     int guessingWarnings() const {
-        int shown = 0;
-        for (const QList<QVariant>& args : *snacks) {
-            shown += args.at(0).toString() == notices::kGuessingTitle &&
-                     args.at(1).toString() == notices::kGuessingText;
-        }
-        return shown;
+        return snackCount(notices::kGuessingTitle, notices::kGuessingText);
     }
 
-    std::vector<Json> offersTo(const char* id) {
-        std::vector<Json> offers;
-        for (const Json& frame : sentBy(kHostId, "offer")) {
-            if (frame["data"]["to"] == id) {
-                offers.push_back(frame);
-            }
-        }
-        return offers;
-    }
+    std::vector<Json> offersTo(const char* id) { return hostFramesTo("offer", id); }
 
     QStringList received;
 };

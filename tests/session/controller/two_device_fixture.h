@@ -72,24 +72,28 @@ protected:
         return frames;
     }
 
-    bool snackShown(const QString& title, const QString& text) const {
+    int snackCount(const QString& title, const QString& text) const {
+        int shown = 0;
         for (const QList<QVariant>& args : *snacks) {
-            if (args.at(0).toString() == title && args.at(1).toString() == text) {
-                return true;
-            }
+            shown += args.at(0).toString() == title && args.at(1).toString() == text;
         }
-        return false;
+        return shown;
+    }
+    bool snackShown(const QString& title, const QString& text) const {
+        return snackCount(title, text) > 0;
     }
 
-    std::vector<Json> authFailsTo(const char* id) {
-        std::vector<Json> fails;
-        for (const Json& frame : sentBy(kHostId, "authFail")) {
+    // The host's frames of a type addressed to one device.
+    std::vector<Json> hostFramesTo(const char* type, const char* id) {
+        std::vector<Json> frames;
+        for (const Json& frame : sentBy(kHostId, type)) {
             if (frame["data"]["to"] == id) {
-                fails.push_back(frame);
+                frames.push_back(frame);
             }
         }
-        return fails;
+        return frames;
     }
+    std::vector<Json> authFailsTo(const char* id) { return hostFramesTo("authFail", id); }
 
     void connect(const QString& typedPwd, const QString& storedHash = {}) {
         caller->connectToDevice(QString::fromLatin1(kHostId), typedPwd, storedHash);
