@@ -9,7 +9,7 @@
 #include "app/core/api/RequestLog.h"
 #include "app/core/json/BoundedJson.h"
 #include "app/core/logging/AppLog.h"
-#include "app/core/root/Notifier.h"
+#include "app/core/services/Notifier.h"
 #include "app/core/routing/Router.h"
 
 namespace app {

@@ -1,6 +1,6 @@
 #include "app/core/routing/ConnectGuard.h"
 
-#include "app/core/root/Notifier.h"
+#include "app/core/services/Notifier.h"
 #include "app/core/routing/Router.h"
 #include "app/core/state/AppController.h"
 

@@ -4,6 +4,7 @@ list(APPEND TM_APP_SOURCES
     core/ui/ScreenAdapter.cpp core/ui/ScreenAdapter.h)
 list(APPEND TM_APP_QML
     core/ui/AppBar.qml
+    core/ui/AppPage.qml
     core/ui/DeviceIdField.qml
     core/ui/PrimaryButton.qml)
 list(APPEND TM_APP_RESOURCES core/ui/icons/back.svg)

@@ -10,7 +10,7 @@
 #include "app/core/json/BoundedJson.h"
 #include "app/core/logging/AppLog.h"
 #include "app/core/platform/ChannelCall.h"
-#include "app/core/root/Notifier.h"
+#include "app/core/services/Notifier.h"
 #include "app/core/routing/ControllerRegistry.h"
 #include "app/core/routing/Router.h"
 #include "app/core/state/AppController.h"

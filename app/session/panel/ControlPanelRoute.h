@@ -2,7 +2,7 @@
 // is connected.
 #pragma once
 
-#include "app/core/root/AppServices.h"
+#include "app/core/services/AppServices.h"
 #include "app/core/routing/RouteDefinition.h"
 
 namespace app {

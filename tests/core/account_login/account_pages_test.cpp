@@ -10,7 +10,7 @@
 #include "app/core/account/login/LoginController.h"
 #include "app/core/account/registry/RegisterController.h"
 #include "app/core/api/ApiClient.h"
-#include "app/core/root/Notifier.h"
+#include "app/core/services/Notifier.h"
 #include "app/core/state/AppController.h"
 #include "app/core/ui/ScreenAdapter.h"
 #include "devserver/DevServer.h"

@@ -7,7 +7,7 @@
 
 #include "app/core/account/login/LoginRoute.h"
 #include "app/core/account/registry/RegistryRoute.h"
-#include "app/core/root/AppServices.h"
+#include "app/core/services/AppServices.h"
 #include "app/core/state/AppController.h"
 #include "tests/core/api/api_test_server.h"
 

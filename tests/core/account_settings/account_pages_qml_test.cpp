@@ -11,7 +11,7 @@
 #include "app/core/account/settings/EditNicknameController.h"
 #include "app/core/account/settings/EditPasswordController.h"
 #include "app/core/api/ApiClient.h"
-#include "app/core/root/Notifier.h"
+#include "app/core/services/Notifier.h"
 #include "app/core/state/AppController.h"
 #include "app/core/ui/ScreenAdapter.h"
 #include "tests/core/ui/QmlComponentFixture.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/root/AppServices.h"
+#include "app/core/services/AppServices.h"
 #include "app/core/state/AppController.h"
 #include "tests/core/api/api_test_server.h"
 

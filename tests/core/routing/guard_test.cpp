@@ -3,7 +3,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
-#include "app/core/root/Notifier.h"
+#include "app/core/services/Notifier.h"
 #include "app/core/routing/AuthMiddleware.h"
 #include "app/core/routing/ConnectGuard.h"
 #include "app/core/routing/Router.h"

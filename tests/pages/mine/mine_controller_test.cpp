@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 
 #include "app/core/api/ApiClient.h"
-#include "app/core/root/Notifier.h"
+#include "app/core/services/Notifier.h"
 #include "app/core/state/AppController.h"
 #include "app/pages/mine/MineController.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "app/core/api/Endpoints.h"
-#include "app/core/root/Notifier.h"
+#include "app/core/services/Notifier.h"
 #include "app/pages/device/this_device/ThisDeviceActions.h"
 #include "app/session/crypto/DeviceConfigStore.h"
 #include "tests/session/controller/session_fixture.h"

@@ -4,7 +4,7 @@
 
 #include <QSignalSpy>
 
-#include "app/core/root/Notifier.h"
+#include "app/core/services/Notifier.h"
 #include "tests/session/controller/session_fixture.h"
 #include "tests/support/fake_media_plugin.h"
 

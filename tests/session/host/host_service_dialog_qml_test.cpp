@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "app/core/api/ApiClient.h"
-#include "app/core/root/Notifier.h"
+#include "app/core/services/Notifier.h"
 #include "app/core/state/AppController.h"
 #include "app/session/controller/SessionController.h"
 #include "app/session/crypto/AppCrypto.h"

@@ -6,7 +6,7 @@
 #include "app/core/account/login/SignInCompletion.h"
 #include "app/core/api/Endpoints.h"
 #include "app/core/logging/AppLog.h"
-#include "app/core/root/Notifier.h"
+#include "app/core/services/Notifier.h"
 #include "app/core/routing/Router.h"
 #include "app/core/state/AppController.h"
 

@@ -1,7 +1,7 @@
 #include "app/core/account/login/LoginRoute.h"
 
 #include "app/core/account/login/LoginController.h"
-#include "app/core/root/AppServices.h"
+#include "app/core/services/AppServices.h"
 
 namespace app {
 

@@ -1,7 +1,7 @@
 #include "app/core/account/registry/RegistryRoute.h"
 
 #include "app/core/account/registry/RegisterController.h"
-#include "app/core/root/AppServices.h"
+#include "app/core/services/AppServices.h"
 
 namespace app {
 

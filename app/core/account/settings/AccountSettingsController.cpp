@@ -5,7 +5,7 @@
 #include "app/core/account/settings/AccountFieldRules.h"
 #include "app/core/account/settings/DeletionNotice.h"
 #include "app/core/api/Endpoints.h"
-#include "app/core/root/Notifier.h"
+#include "app/core/services/Notifier.h"
 #include "app/core/state/AppController.h"
 #include "app/pages/mine/MineController.h"
 

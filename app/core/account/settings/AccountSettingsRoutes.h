@@ -3,7 +3,7 @@
 // binding registers the page's controller in the route's scope, so it goes when the page closes.
 #pragma once
 
-#include "app/core/root/AppServices.h"
+#include "app/core/services/AppServices.h"
 #include "app/core/routing/RouteDefinition.h"
 
 namespace app {

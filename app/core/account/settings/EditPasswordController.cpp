@@ -4,7 +4,7 @@
 
 #include "app/core/account/settings/AccountFieldRules.h"
 #include "app/core/api/Endpoints.h"
-#include "app/core/root/Notifier.h"
+#include "app/core/services/Notifier.h"
 #include "app/core/routing/Router.h"
 #include "app/core/state/AppController.h"
 

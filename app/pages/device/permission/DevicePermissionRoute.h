@@ -2,7 +2,7 @@
 // page is bound to the permanent AppController, which holds the flags: the route registers nothing.
 #pragma once
 
-#include "app/core/root/AppServices.h"
+#include "app/core/services/AppServices.h"
 #include "app/core/routing/RouteDefinition.h"
 
 namespace app {

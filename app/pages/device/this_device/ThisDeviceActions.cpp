@@ -7,8 +7,8 @@
 
 #include "app/core/api/Endpoints.h"
 #include "app/core/logging/AppLog.h"
-#include "app/core/root/AppServices.h"
-#include "app/core/root/Notifier.h"
+#include "app/core/services/AppServices.h"
+#include "app/core/services/Notifier.h"
 #include "app/core/state/AppController.h"
 #include "app/core/ui/DeviceIdFormat.h"
 #include "app/session/auth/ConnPwdHash.h"

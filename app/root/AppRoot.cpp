@@ -1,4 +1,4 @@
-#include "app/core/root/AppRoot.h"
+#include "app/root/AppRoot.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,7 +17,7 @@
 #include "app/core/platform/AppPaths.h"
 #include "app/core/platform/ChannelCall.h"
 #include "app/core/prefs/PrefsHelper.h"
-#include "app/core/root/AppRoutes.h"
+#include "app/root/AppRoutes.h"
 #include "app/core/routing/Router.h"
 #include "app/core/state/AppController.h"
 #include "app/session/controller/SessionController.h"
@@ -203,7 +203,7 @@ void AppRoot::buildApp() {
     qml->rootContext()->setContextProperty(QStringLiteral("notifier"), &notifier_);
     qml->rootContext()->setContextProperty(QStringLiteral("session"), services_.session);
 
-    QQmlComponent component(qml, modulePage(QStringLiteral("core/root/RootView.qml")));
+    QQmlComponent component(qml, modulePage(QStringLiteral("root/RootView.qml")));
     QObject* object = component.beginCreate(qml->rootContext());
     auto* rootView = qobject_cast<QQuickItem*>(object);
     if (!rootView) {

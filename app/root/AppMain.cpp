@@ -2,7 +2,7 @@
 #include <QCoreApplication>
 #include <memory>
 
-#include "app/core/root/AppRoot.h"
+#include "app/root/AppRoot.h"
 #include "telmora/engine_context.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <QQuickItem>
 #include <memory>
 
-#include "app/core/root/AppServices.h"
-#include "app/core/root/Notifier.h"
+#include "app/core/services/AppServices.h"
+#include "app/core/services/Notifier.h"
 #include "app/core/routing/ControllerRegistry.h"
 #include "app/core/settings/AppSettings.h"
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "app/core/root/AppServices.h"
+#include "app/core/services/AppServices.h"
 #include "app/core/routing/RouteDefinition.h"
 
 namespace app {

@@ -1,4 +1,4 @@
-#include "app/core/root/AppRoutes.h"
+#include "app/root/AppRoutes.h"
 
 #include "app/core/account/login/LoginRoute.h"
 #include "app/core/account/registry/RegistryRoute.h"
