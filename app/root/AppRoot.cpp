@@ -21,8 +21,8 @@
 #include "app/core/routing/Router.h"
 #include "app/core/state/AppController.h"
 #include "app/session/controller/SessionController.h"
-#include "app/session/crypto/AppCrypto.h"
-#include "app/session/crypto/DeviceConfigStore.h"
+#include "app/core/crypto/AppCrypto.h"
+#include "app/core/device/config/DeviceConfigStore.h"
 #include "plugins/window_manager/window_manager_plugin.h"
 #include "telmora/engine_context.h"
 

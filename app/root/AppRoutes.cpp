@@ -8,14 +8,14 @@
 #include "app/core/state/AppController.h"
 #include "app/pages/device/list/DeviceListController.h"
 #include "app/pages/device/permission/DevicePermissionRoute.h"
-#include "app/pages/device/registration/SystemFacts.h"
+#include "app/core/device/facts/SystemFacts.h"
 #include "app/pages/device/this_device/ThisDeviceActions.h"
 #include "app/pages/home/HomeController.h"
 #include "app/pages/home/HomeTabController.h"
 #include "app/pages/mine/MineController.h"
 #include "app/pages/version/VersionInfoController.h"
 #include "app/session/controller/SessionController.h"
-#include "app/session/crypto/DeviceConfigStore.h"
+#include "app/core/device/config/DeviceConfigStore.h"
 #include "app/session/panel/ControlPanelRoute.h"
 
 namespace app {

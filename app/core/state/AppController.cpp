@@ -7,9 +7,9 @@
 #include "app/core/logging/LogCleanup.h"
 #include "app/core/prefs/StoredLoginToken.h"
 #include "app/core/routing/Router.h"
-#include "app/pages/device/permission/DevicePermissions.h"
+#include "app/core/device/permissions/DevicePermissions.h"
 #include "app/pages/mine/MineController.h"
-#include "app/session/crypto/DeviceConfigStore.h"
+#include "app/core/device/config/DeviceConfigStore.h"
 
 namespace app {
 

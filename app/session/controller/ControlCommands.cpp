@@ -10,7 +10,7 @@
 #include "app/core/json/BoundedJson.h"
 #include "app/core/logging/AppLog.h"
 #include "app/core/state/AppController.h"
-#include "app/pages/device/permission/DevicePermissions.h"
+#include "app/core/device/permissions/DevicePermissions.h"
 #include "app/session/controller/SessionController.h"
 #include "app/session/host/HostInputRules.h"
 #include "app/session/panel/VideoFit.h"

@@ -5,7 +5,7 @@
 
 #include "app/core/logging/AppLog.h"
 #include "app/core/state/AppController.h"
-#include "app/pages/device/permission/DevicePermissions.h"
+#include "app/core/device/permissions/DevicePermissions.h"
 #include "app/session/controller/SessionController.h"
 
 namespace app {

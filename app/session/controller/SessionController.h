@@ -20,7 +20,7 @@
 #include "app/core/models/DeviceModels.h"
 #include "app/core/prefs/PrefsHelper.h"
 #include "app/core/routing/Controller.h"
-#include "app/pages/device/registration/DeviceInfo.h"
+#include "app/core/device/facts/DeviceInfo.h"
 #include "app/session/auth/ConnPwdCheck.h"
 #include "app/session/auth/ConnectAttemptLog.h"
 #include "app/session/chat/ChatMessage.h"

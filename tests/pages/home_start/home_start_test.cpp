@@ -10,8 +10,8 @@
 
 #include "app/pages/device/registration/RegistrationRules.h"
 #include "app/pages/home/HomeController.h"
-#include "app/session/crypto/DeviceConfigStore.h"
-#include "tests/pages/device_registration/RegistrationFixture.h"
+#include "app/core/device/config/DeviceConfigStore.h"
+#include "tests/pages/device/registration/RegistrationFixture.h"
 #include "tests/session/controller/session_fixture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "app/core/settings/AppSettings.h"
 #include "app/core/state/AppController.h"
 #include "app/session/controller/SessionController.h"
-#include "app/session/crypto/AppCrypto.h"
+#include "app/core/crypto/AppCrypto.h"
 #include "plugins/rsa/rsa_channel.h"
 #include "plugins/rsa/rsa_ops.h"
 #include "telmora/messenger.h"

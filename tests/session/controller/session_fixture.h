@@ -12,11 +12,11 @@
 #include "app/core/settings/AppSettings.h"
 #include "app/core/state/AppController.h"
 #include "app/session/controller/SessionController.h"
-#include "app/session/crypto/AppCrypto.h"
+#include "app/core/crypto/AppCrypto.h"
 #include "plugins/rsa/rsa_channel.h"
 #include "telmora/messenger.h"
 #include "tests/core/api/api_test_server.h"
-#include "tests/session/crypto/CryptoFixture.h"
+#include "tests/core/crypto/CryptoFixture.h"
 #include "tests/support/fake_media_plugin.h"
 #include "tests/support/qt_wait.h"
 

@@ -8,7 +8,7 @@
 #include "app/session/auth/ConnPwdHash.h"
 #include "app/session/controller/SessionNotices.h"
 #include "app/session/media/MediaChannel.h"
-#include "tests/pages/device_permission/LogCapture.h"
+#include "tests/support/log_capture.h"
 #include "tests/session/controller/two_device_fixture.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "app/core/services/Notifier.h"
 #include "app/core/state/AppController.h"
 #include "app/session/controller/SessionController.h"
-#include "app/session/crypto/AppCrypto.h"
+#include "app/core/crypto/AppCrypto.h"
 #include "telmora/messenger.h"
 #include "tests/core/ui/QmlComponentFixture.h"
 #include "tests/support/fake_media_plugin.h"

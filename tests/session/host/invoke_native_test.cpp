@@ -4,7 +4,7 @@
 
 #include "app/core/logging/AppLog.h"
 #include "tests/session/controller/session_fixture.h"
-#include "tests/session/crypto/ErrorLogCounter.h"
+#include "tests/core/crypto/ErrorLogCounter.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "app/session/signalling/IceConfig.h"
 #include "app/session/signalling/SignedMessage.h"
 #include "plugins/rsa/rsa_ops.h"
-#include "tests/session/crypto/CryptoFixture.h"
+#include "tests/core/crypto/CryptoFixture.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 list(APPEND TM_APP_SOURCES
     pages/device/permission/DevicePermissionRoute.cpp
     pages/device/permission/DevicePermissionRoute.h
-    pages/device/permission/DevicePermissions.cpp pages/device/permission/DevicePermissions.h
     pages/device/permission/PermissionPrompt.cpp pages/device/permission/PermissionPrompt.h)
 list(APPEND TM_APP_QML
     pages/device/permission/DevicePermissionPage.qml

@@ -4,7 +4,7 @@
 #include "app/core/logging/AppLog.h"
 #include "app/core/state/AppController.h"
 #include "app/pages/device/registration/RegistrationRules.h"
-#include "app/session/crypto/DeviceConfigStore.h"
+#include "app/core/device/config/DeviceConfigStore.h"
 
 namespace app {
 

@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "app/core/models/DeviceModels.h"
-#include "app/pages/device/registration/DeviceInfo.h"
+#include "app/core/device/facts/DeviceInfo.h"
 
 namespace app {
 

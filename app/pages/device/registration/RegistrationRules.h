@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/core/models/DeviceModels.h"
-#include "app/pages/device/registration/DeviceInfo.h"
+#include "app/core/device/facts/DeviceInfo.h"
 
 namespace app {
 

@@ -13,7 +13,7 @@
 #include "app/core/ui/DeviceIdFormat.h"
 #include "app/session/auth/ConnPwdHash.h"
 #include "app/session/controller/SessionController.h"
-#include "app/session/crypto/DeviceConfigStore.h"
+#include "app/core/device/config/DeviceConfigStore.h"
 
 namespace app {
 

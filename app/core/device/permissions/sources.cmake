@@ -1,0 +1,2 @@
+list(APPEND TM_APP_SOURCES
+    core/device/permissions/DevicePermissions.cpp core/device/permissions/DevicePermissions.h)
