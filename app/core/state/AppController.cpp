@@ -8,7 +8,6 @@
 #include "app/core/prefs/StoredLoginToken.h"
 #include "app/core/routing/Router.h"
 #include "app/core/device/permissions/DevicePermissions.h"
-#include "app/pages/mine/MineController.h"
 #include "app/core/device/config/DeviceConfigStore.h"
 
 namespace app {
@@ -123,14 +122,6 @@ QCoro::Task<> AppController::updateConnPwd(QString newPwd) {
         }
     }
     refresh();
-}
-
-void AppController::rememberMineController(MineController* controller) {
-    rememberedMine_ = controller;
-}
-
-MineController* AppController::rememberedMineController() const {
-    return static_cast<MineController*>(rememberedMine_.data());
 }
 
 std::optional<std::string> AppController::storedToken() const {

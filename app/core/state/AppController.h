@@ -18,7 +18,6 @@
 namespace app {
 
 class DeviceConfigStore;
-class MineController;
 
 class AppController : public Controller {
     Q_OBJECT
@@ -81,10 +80,9 @@ public:
     Q_INVOKABLE void requestDevicePermissionToggle(const QString& key);
     bool devicePermissionLoaded() const { return devicePermission_.has_value(); }
 
-    // The Mine page's controller remembers itself here whenever it refreshes, so that a later
-    // sign-in can refresh the account again.
-    void rememberMineController(MineController* controller);
-    MineController* rememberedMineController() const;
+    // The account may have changed on the server (a sign-in, a deletion): the pages that show it
+    // fetch it again.
+    void requestAccountRefresh() { emit accountRefreshRequested(); }
     // The token of the stored login, if any.
     std::optional<std::string> storedToken() const;
 
@@ -97,12 +95,12 @@ signals:
     void loggedInChanged();
     void thisDeviceChanged();
     void devicePermissionChanged();
+    void accountRefreshRequested();
 
 private:
     PrefsHelper& prefs_;
     DeviceConfigStore* deviceConfig_;
     QPointer<Router> router_;
-    QPointer<Controller> rememberedMine_;
 
     LoginUser loginUser_;
     bool loggedIn_ = false;

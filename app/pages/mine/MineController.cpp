@@ -14,6 +14,8 @@ MineController::MineController(AppController& appController, ApiClient& api)
     : appController_(appController), api_(api) {
     connect(&appController_, &AppController::loggedInChanged, this, &MineController::userChanged);
     connect(&appController_, &AppController::refreshed, this, &MineController::userChanged);
+    connect(&appController_, &AppController::accountRefreshRequested, this,
+            [this] { refreshUserInfo(); });
 }
 
 QString MineController::displayName() const {
@@ -41,7 +43,6 @@ std::optional<std::string> MineController::currentToken() const {
 }
 
 QCoro::Task<> MineController::refreshUserInfo() {
-    appController_.rememberMineController(this);
     const std::optional<std::string> token = currentToken();
     if (!token) {
         co_return;

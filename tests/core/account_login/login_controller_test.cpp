@@ -113,7 +113,6 @@ TEST_F(LoginControllerTest, SuccessStoresTheUserSignsInAndLeavesOnlyHome) {
     openLogin();
     // The Mine page has been shown before: its account is fetched again after the sign-in.
     app::MineController mine(*appController, *client);
-    appController->rememberMineController(&mine);
     const QString answer = captchaAnswer();
     const QString id = captchaId();
     fill(kPhone, kPassword, answer);

@@ -47,15 +47,16 @@ TEST_F(AccountDeletion, RemovesTheAccountAndSignsOut) {
     EXPECT_FALSE(serverAcceptsSignIn(kPassword));
 }
 
-TEST_F(AccountDeletion, RefreshesTheRememberedMinePageWhichThenAsksNothing) {
+TEST_F(AccountDeletion, RefreshesTheMinePageWhichThenAsksNothing) {
     app::MineController mine(*appController, *client);
-    mine.onStart();  // remembers itself and loads the account
+    mine.onStart();  // loads the account
     ASSERT_TRUE(tmtest::waitUntil([&] { return mine.accountAnswer().has_value(); }));
     server->state().requests.clear();
+    QSignalSpy refreshAsked(appController.get(), &app::AppController::accountRefreshRequested);
 
     await(settings->deleteAccount());
 
-    EXPECT_EQ(appController->rememberedMineController(), &mine);
+    EXPECT_EQ(refreshAsked.size(), 1);
     // Signed out by then: the refresh does not ask the server for the deleted account.
     EXPECT_TRUE(requestsTo("/api/user/getUserInfo").empty());
     expectSignedOut();

@@ -30,7 +30,6 @@ TEST_F(RefreshUserInfo, SignedInTakesTheAccountAndStoresTheRole) {
     appController->loadLoginUser();
     QSignalSpy changed(mine.get(), &app::MineController::accountChanged);
     await(mine->refreshUserInfo());
-    EXPECT_EQ(appController->rememberedMineController(), mine.get());
     ASSERT_TRUE(mine->accountAnswer());
     ASSERT_TRUE(mine->accountAnswer()->data && mine->accountAnswer()->data->userInfo);
     EXPECT_EQ(mine->accountAnswer()->data->userInfo->userName, kPhone);
@@ -39,6 +38,20 @@ TEST_F(RefreshUserInfo, SignedInTakesTheAccountAndStoresTheRole) {
     ASSERT_TRUE(stored);
     EXPECT_EQ((*stored)["authorityId"], *mine->accountAnswer()->data->userInfo->authorityId);
     EXPECT_TRUE(stored->contains("isAdmin"));  // the full record is written back
+}
+
+TEST_F(RefreshUserInfo, AskedByTheAppStateFetchesTheAccountAgain) {
+    signIn();
+    appController->loadLoginUser();
+    await(mine->refreshUserInfo());
+    ASSERT_TRUE(mine->accountAnswer());
+    server->state().requests.clear();
+    QSignalSpy changed(mine.get(), &app::MineController::accountChanged);
+
+    appController->requestAccountRefresh();
+
+    EXPECT_TRUE(tmtest::waitUntil([&] { return changed.size() == 1; }));
+    EXPECT_EQ(requests().size(), 1u);
 }
 
 TEST_F(RefreshUserInfo, SignedOutSendsNothing) {

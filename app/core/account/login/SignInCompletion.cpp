@@ -4,7 +4,6 @@
 #include "app/core/prefs/PrefsHelper.h"
 #include "app/core/routing/Router.h"
 #include "app/core/state/AppController.h"
-#include "app/pages/mine/MineController.h"
 
 namespace app {
 
@@ -16,10 +15,8 @@ bool completeSignIn(const LoginUser& user, PrefsHelper& prefs, AppController* ap
     }
     if (appController) {
         appController->loadLoginUser();
-        if (MineController* mine = appController->rememberedMineController()) {
-            // Not waited for: the account shows up on the Mine page when it arrives.
-            mine->refreshUserInfo();
-        }
+        // Not waited for: the account shows up on the Mine page when it arrives.
+        appController->requestAccountRefresh();
     }
     router.back();
     router.offAllNamed(QStringLiteral("/home"));

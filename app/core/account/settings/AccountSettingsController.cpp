@@ -7,7 +7,6 @@
 #include "app/core/api/Endpoints.h"
 #include "app/core/services/Notifier.h"
 #include "app/core/state/AppController.h"
-#include "app/pages/mine/MineController.h"
 
 namespace app {
 
@@ -64,9 +63,7 @@ QCoro::Task<> AccountSettingsController::deleteAccount() {
     }
     // The sign-out replaces every route, this one included: nothing below touches the controller.
     appController.logout();
-    if (MineController* mine = appController.rememberedMineController()) {
-        mine->refreshUserInfo();
-    }
+    appController.requestAccountRefresh();
 }
 
 }  // namespace app
