@@ -1,8 +1,8 @@
 #include "app/root/AppRoutes.h"
 
-#include "app/core/account/login/LoginRoute.h"
-#include "app/core/account/registry/RegistryRoute.h"
-#include "app/core/account/settings/AccountSettingsRoutes.h"
+#include "app/pages/account/login/LoginRoute.h"
+#include "app/pages/account/registration/RegistrationRoute.h"
+#include "app/pages/account/settings/AccountSettingsRoutes.h"
 #include "app/core/preload/PreloadController.h"
 #include "app/core/settings/AppSettings.h"
 #include "app/core/state/AppController.h"
@@ -108,7 +108,7 @@ std::vector<RouteDefinition> appRoutes(AppServices& services) {
                      const QVariantMap&) { registerHomeTabPages(services, registry, scope); },
          pageControllerOf<HomeTabController>()});
     routes.push_back(loginRoute(services));
-    routes.push_back(registryRoute(services));
+    routes.push_back(registrationRoute(services));
     routes.push_back(devicePermissionRoute(services));
     routes.push_back(
         {QStringLiteral("/connect"), modulePage(QStringLiteral("pages/home/ConnectPage.qml")),

@@ -69,14 +69,14 @@ Page {
                     x: 14
                     width: 20
                     height: 20
-                    source: "../../core/account/images/lock_outline.png"
+                    source: "../account/images/lock_outline.png"
                 }
                 ToolButton {
                     objectName: "passwordEye"
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    icon.source: view.home && view.home.passwordHidden ? "../../core/account/settings/images/eye_open.svg"
-                                                          : "../../core/account/settings/images/eye_closed.svg"
+                    icon.source: view.home && view.home.passwordHidden ? "../account/settings/images/eye_open.svg"
+                                                          : "../account/settings/images/eye_closed.svg"
                     onClicked: view.home.togglePasswordHidden()
                 }
             }

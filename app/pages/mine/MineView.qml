@@ -34,7 +34,7 @@ Page {
                 contentItem: RowLayout {
                     spacing: 12
                     Image {
-                        source: "../../core/account/settings/images/person.svg"
+                        source: "../account/settings/images/person.svg"
                         sourceSize: Qt.size(48, 48)
                         Layout.preferredWidth: 48
                         Layout.preferredHeight: 48
