@@ -2,7 +2,7 @@
 
 #include <QByteArray>
 
-#include "app/session/media/MediaChannel.h"
+#include "plugins/media/media_channel.h"
 
 namespace mediaplugin {
 

@@ -5,7 +5,7 @@
 #include <QQmlEngine>
 #include <QVariantMap>
 
-#include "app/session/media/MediaChannel.h"
+#include "plugins/media/media_channel.h"
 #include "plugins/media/capture_devices.h"
 #include "plugins/media/capture_track.h"
 #include "plugins/media/ice_servers.h"

@@ -1,4 +1,4 @@
-// The media channel ("telmora/media", methods and events in app/session/media/MediaChannel.h) on
+// The media channel ("telmora/media", methods and events in media_channel.h) on
 // a messenger: dispatches the calls to the peer connections and local streams it owns and sends
 // their events. Lives on the UI thread; every answer and event is given there.
 #pragma once

@@ -4,7 +4,7 @@
 
 #include <QDebug>
 
-#include "app/session/media/MediaChannel.h"
+#include "plugins/media/media_channel.h"
 #include "plugins/media/remote_frame_hub.h"
 #include "plugins/media/sdp_utils.h"
 

@@ -1,6 +1,6 @@
 #include "tests/support/fake_media_plugin.h"
 
-#include "app/session/media/MediaChannel.h"
+#include "plugins/media/media_channel.h"
 
 namespace tmtest {
 

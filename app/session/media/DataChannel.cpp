@@ -1,7 +1,7 @@
 #include "app/session/media/DataChannel.h"
 
 #include "app/core/platform/ChannelCall.h"
-#include "app/session/media/MediaChannel.h"
+#include "plugins/media/media_channel.h"
 
 namespace app {
 

@@ -3,7 +3,7 @@
 #include <QPointer>
 
 #include "app/core/platform/ChannelCall.h"
-#include "app/session/media/MediaChannel.h"
+#include "plugins/media/media_channel.h"
 #include "telmora/messenger.h"
 
 namespace app {

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "app/core/platform/ChannelCall.h"
-#include "app/session/media/MediaChannel.h"
+#include "plugins/media/media_channel.h"
 
 namespace app {
 

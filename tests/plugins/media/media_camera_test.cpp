@@ -8,7 +8,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
-#include "app/session/media/MediaChannel.h"
+#include "plugins/media/media_channel.h"
 #include "plugins/media/remote_frame_hub.h"
 #include "tests/plugins/media/media_channel_fixture.h"
 #include "tests/support/qt_wait.h"

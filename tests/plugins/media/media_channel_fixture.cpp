@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "app/session/media/MediaChannel.h"
+#include "plugins/media/media_channel.h"
 #include "tests/support/qt_wait.h"
 
 namespace mediatest {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/session/media/MediaChannel.h"
+#include "plugins/media/media_channel.h"
 #include "plugins/media/peer_liveness.h"
 #include "plugins/media/remote_frame_hub.h"
 #include "plugins/media/remote_video_item.h"

@@ -8,7 +8,7 @@
 #include <QThread>
 #include <QVariantMap>
 
-#include "app/session/media/MediaChannel.h"
+#include "plugins/media/media_channel.h"
 #include "plugins/media/data_channel.h"
 #include "plugins/media/peer_connection.h"
 #include "tests/plugins/media/media_channel_fixture.h"

@@ -8,7 +8,7 @@
 #include <QHash>
 #include <mutex>
 
-#include "app/session/media/MediaChannel.h"
+#include "plugins/media/media_channel.h"
 #include "plugins/media/peer_liveness.h"
 #include "tests/plugins/media/media_channel_fixture.h"
 #include "tests/support/qt_wait.h"

@@ -10,7 +10,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
-#include "app/session/media/MediaChannel.h"
+#include "plugins/media/media_channel.h"
 #include "devserver/DevServerOptions.h"
 #include "devserver/TurnCredentials.h"
 #include "tests/e2e/support/coturn_process.h"

@@ -10,7 +10,7 @@
 
 #include "app/core/logging/AppLog.h"
 #include "app/session/auth/ConnPwdHash.h"
-#include "app/session/media/MediaChannel.h"
+#include "plugins/media/media_channel.h"
 #include "tests/session/commands/control_session_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <QSignalSpy>
 
-#include "app/session/media/MediaChannel.h"
+#include "plugins/media/media_channel.h"
 #include "tests/session/commands/fake_host.h"
 #include "tests/session/controller/two_device_fixture.h"
 

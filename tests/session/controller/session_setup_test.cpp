@@ -7,7 +7,7 @@
 #include "app/core/logging/AppLog.h"
 #include "app/session/auth/ConnPwdHash.h"
 #include "app/session/controller/SessionNotices.h"
-#include "app/session/media/MediaChannel.h"
+#include "plugins/media/media_channel.h"
 #include "tests/support/log_capture.h"
 #include "tests/session/controller/two_device_fixture.h"
 

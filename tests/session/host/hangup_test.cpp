@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/core/routing/Router.h"
-#include "app/session/media/MediaChannel.h"
+#include "plugins/media/media_channel.h"
 #include "tests/session/controller/session_fixture.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <ostream>
 #include <vector>
 
-#include "app/session/media/MediaChannel.h"
+#include "plugins/media/media_channel.h"
 #include "app/session/media/MediaClient.h"
 #include "telmora/messenger.h"
 #include "tests/support/fake_media_plugin.h"
