@@ -9,7 +9,7 @@
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using app::Json;
 using Clock = std::chrono::steady_clock;
 
 struct Message {

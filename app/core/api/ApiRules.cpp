@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "app/core/json/JsonFields.h"
 #include "app/core/logging/AppLog.h"
 
 namespace app {
@@ -65,9 +66,8 @@ AnswerEffects answerEffects(const Json& envelope) {
     if (*code == 500) {
         effects.toast = QStringLiteral("服务器错误，请稍后再试");
     } else if (*code == 7) {
-        const auto msg = envelope.find("msg");
-        if (msg != envelope.end() && msg->is_string()) {
-            effects.toast = QString::fromStdString(msg->get<std::string>());
+        if (std::optional<QString> msg = textField(envelope, "msg")) {
+            effects.toast = std::move(*msg);
         }
         const auto data = envelope.find("data");
         if (data != envelope.end() && !data->is_null() && !data->is_object()) {

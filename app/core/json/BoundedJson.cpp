@@ -70,7 +70,7 @@ BoundedJson parseBoundedJson(std::string_view text, int maxNesting) {
         result.fault = JsonTextFault::NotJson;
         return result;
     }
-    result.value = nlohmann::ordered_json::parse(text.begin(), text.end(), nullptr, false);
+    result.value = Json::parse(text.begin(), text.end(), nullptr, false);
     if (result.value.is_discarded()) {
         result.fault = JsonTextFault::NotJson;
     }

@@ -8,9 +8,10 @@
 #pragma once
 
 #include <concepts>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+
+#include "app/core/json/Json.h"
 
 namespace app {
 
@@ -33,7 +34,7 @@ enum class JsonTextFault {
 
 // What reading a text gave: the value, or why there is none.
 struct BoundedJson {
-    nlohmann::ordered_json value = nlohmann::ordered_json::value_t::discarded;
+    Json value = Json::value_t::discarded;
     JsonTextFault fault = JsonTextFault::None;
     int maxNesting = kMaxJsonNesting;  // the limit the text was read with
 

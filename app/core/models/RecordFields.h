@@ -20,7 +20,6 @@
 
 #include <cstdint>
 #include <limits>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -28,9 +27,9 @@
 #include <utility>
 #include <vector>
 
-namespace app {
+#include "app/core/json/Json.h"
 
-using Json = nlohmann::ordered_json;
+namespace app {
 
 enum class KeyPresence { Always, OnlyWhenPresent };
 

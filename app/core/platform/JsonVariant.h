@@ -3,11 +3,10 @@
 #pragma once
 
 #include <QVariant>
-#include <nlohmann/json.hpp>
+
+#include "app/core/json/Json.h"
 
 namespace app {
-
-using Json = nlohmann::ordered_json;
 
 // Objects become QVariantMap, arrays QVariantList, numbers qint64 or double, null an invalid
 // QVariant.

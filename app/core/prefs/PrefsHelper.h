@@ -8,13 +8,12 @@
 #include <QString>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
-namespace app {
+#include "app/core/json/Json.h"
 
-using Json = nlohmann::ordered_json;
+namespace app {
 
 namespace prefs_keys {
 inline constexpr const char* kLoginData = "login_data";

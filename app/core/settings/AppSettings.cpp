@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/core/json/BoundedJson.h"
+#include "app/core/json/JsonFields.h"
 
 namespace app {
 
@@ -42,10 +43,7 @@ std::optional<AppSettings> AppSettings::parse(const QByteArray& fileContent, con
                 return *value;
             }
         }
-        const auto it = document.find(key);
-        return it != document.end() && it->is_string()
-                   ? QString::fromStdString(it->get<std::string>())
-                   : QString();
+        return textField(document, key).value_or(QString());
     };
     AppSettings settings;
     for (const TextSetting& setting : kTextSettings) {

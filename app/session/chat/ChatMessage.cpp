@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "app/core/json/JsonFields.h"
+
 namespace app {
 
 namespace {
@@ -23,14 +25,6 @@ std::optional<int> intOf(const Json& value) {
     return number >= low && number <= high ? std::optional(static_cast<int>(number)) : std::nullopt;
 }
 
-std::optional<QString> textOf(const Json& data, const char* key) {
-    const auto it = data.find(key);
-    if (it == data.end() || !it->is_string()) {
-        return std::nullopt;
-    }
-    return QString::fromStdString(it->get<std::string>());
-}
-
 }  // namespace
 
 Json chatMessageJson(const ChatMessage& message) {
@@ -47,10 +41,10 @@ std::optional<ChatMessage> readChatMessage(const Json& data) {
     if (!data.is_object()) {
         return std::nullopt;
     }
-    const auto from = textOf(data, "idFrom");
-    const auto to = textOf(data, "idTo");
-    const auto timestamp = textOf(data, "timestamp");
-    const auto content = textOf(data, "content");
+    const auto from = textField(data, "idFrom");
+    const auto to = textField(data, "idTo");
+    const auto timestamp = textField(data, "timestamp");
+    const auto content = textField(data, "content");
     const auto typeField = data.find("type");
     const std::optional<int> type = typeField == data.end() ? std::nullopt : intOf(*typeField);
     if (!from || !to || !timestamp || !content || !type) {

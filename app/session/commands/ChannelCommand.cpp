@@ -1,6 +1,7 @@
 #include "app/session/commands/ChannelCommand.h"
 
 #include "app/core/json/BoundedJson.h"
+#include "app/core/json/JsonFields.h"
 
 namespace app {
 
@@ -8,15 +9,11 @@ namespace {
 
 // Absent when missing or null; false when present with another kind than text.
 bool readText(const Json& object, const char* key, std::optional<QString>& out) {
-    const auto it = object.find(key);
-    if (it == object.end() || it->is_null()) {
-        return true;
+    TextField field = readTextField(object, key);
+    if (field.kind == TextField::Kind::Text) {
+        out = std::move(field.text);
     }
-    if (!it->is_string()) {
-        return false;
-    }
-    out = QString::fromStdString(it->get<std::string>());
-    return true;
+    return !field.wrongKind();
 }
 
 }  // namespace

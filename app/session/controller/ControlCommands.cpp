@@ -8,6 +8,7 @@
 
 #include "app/core/api/Endpoints.h"
 #include "app/core/json/BoundedJson.h"
+#include "app/core/json/JsonFields.h"
 #include "app/core/logging/AppLog.h"
 #include "app/core/state/AppController.h"
 #include "app/core/device/permissions/DevicePermissions.h"
@@ -28,14 +29,7 @@ ChannelCommand withoutData(const ChannelCommand& command) {
 }
 
 std::optional<QString> textAt(const std::optional<Json>& data, const char* key) {
-    if (!data || !data->is_object()) {
-        return std::nullopt;
-    }
-    const auto it = data->find(key);
-    if (it == data->end() || !it->is_string()) {
-        return std::nullopt;
-    }
-    return QString::fromStdString(it->get<std::string>());
+    return data ? textField(*data, key) : std::nullopt;
 }
 
 // The first video track of a capture stream.

@@ -1,5 +1,7 @@
 #include "app/session/media/LocalStream.h"
 
+#include "app/core/json/JsonFields.h"
+
 namespace app {
 
 std::vector<LocalTrack> LocalStream::tracksOfKind(const QString& kind) const {
@@ -13,25 +15,22 @@ std::vector<LocalTrack> LocalStream::tracksOfKind(const QString& kind) const {
 }
 
 std::optional<LocalStream> localStreamFrom(const Json& answer) {
-    if (!answer.is_object() || !answer.contains("streamId") || !answer["streamId"].is_string() ||
-        answer["streamId"].get<std::string>().empty()) {
+    std::optional<QString> streamId = textField(answer, "streamId");
+    if (!streamId || streamId->isEmpty()) {
         return std::nullopt;
     }
     LocalStream stream;
-    stream.streamId = QString::fromStdString(answer["streamId"].get<std::string>());
+    stream.streamId = std::move(*streamId);
     const Json tracks = answer.value("tracks", Json::array());
     if (tracks.is_array()) {
         for (const Json& track : tracks) {
-            if (!track.is_object() || !track.value("trackId", Json()).is_string() ||
-                !track.value("kind", Json()).is_string()) {
+            std::optional<QString> trackId = textField(track, "trackId");
+            const std::optional<QString> kind = textField(track, "kind");
+            if (!trackId || !kind ||
+                (*kind != QLatin1String("audio") && *kind != QLatin1String("video"))) {
                 continue;
             }
-            const QString kind = QString::fromStdString(track["kind"].get<std::string>());
-            if (kind != QLatin1String("audio") && kind != QLatin1String("video")) {
-                continue;
-            }
-            stream.tracks.push_back(
-                LocalTrack{QString::fromStdString(track["trackId"].get<std::string>()), kind});
+            stream.tracks.push_back(LocalTrack{std::move(*trackId), *kind});
         }
     }
     return stream;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "app/core/json/JsonFields.h"
+
 namespace app {
 
 QString sessionIdFor(const QString& hostId, const QString& callerId) {
@@ -27,22 +29,13 @@ bool carriesDataObject(const QString& type) {
 }
 
 QString dataText(const Json& data, const char* key) {
-    if (!data.is_object()) {
-        return {};
-    }
-    const auto it = data.find(key);
-    if (it == data.end() || !it->is_string()) {
-        return {};
-    }
-    return QString::fromStdString(it->get<std::string>());
+    return textField(data, key).value_or(QString());
 }
 
 bool addressedTo(const Json& data, const QString& selfId) {
-    if (!data.is_object() || !data.contains("to") || data["to"].is_null()) {
-        return true;
-    }
-    return data["to"].is_string() &&
-           QString::fromStdString(data["to"].get<std::string>()) == selfId;
+    const TextField to = readTextField(data, "to");
+    return to.kind == TextField::Kind::Absent ||
+           (to.kind == TextField::Kind::Text && to.text == selfId);
 }
 
 Json rewriteProfileLevelId(Json description) {

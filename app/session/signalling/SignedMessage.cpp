@@ -1,6 +1,7 @@
 #include "app/session/signalling/SignedMessage.h"
 
 #include "app/core/json/BoundedJson.h"
+#include "app/core/json/JsonFields.h"
 
 namespace app {
 
@@ -37,13 +38,12 @@ std::optional<ReceivedMessage> readMessage(const QByteArray& text, QString* erro
     if (!message.is_object()) {
         return refuse(QStringLiteral("not a JSON object"));
     }
-    const auto type = message.find("type");
-    if (type == message.end() || !type->is_string()) {
+    std::optional<QString> type = textField(message, "type");
+    if (!type) {
         return refuse(QStringLiteral("no \"type\" text"));
     }
     const auto data = message.find("data");
-    return ReceivedMessage{QString::fromStdString(type->get<std::string>()),
-                           data == message.end() ? Json() : std::move(*data)};
+    return ReceivedMessage{std::move(*type), data == message.end() ? Json() : std::move(*data)};
 }
 
 }  // namespace app

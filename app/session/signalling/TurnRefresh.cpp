@@ -3,6 +3,8 @@
 #include <QString>
 #include <algorithm>
 
+#include "app/core/json/JsonFields.h"
+
 namespace app {
 
 namespace {
@@ -17,11 +19,11 @@ std::optional<qint64> lifetimeMs(const Json& answer, qint64 fetchedAtMs) {
     if (ttl != answer.end() && ttl->is_number() && ttl->get<double>() > 0) {
         return qint64(std::min(ttl->get<double>(), double(kLongestLifetimeSeconds)) * 1000);
     }
-    const auto username = answer.find("username");
-    if (username == answer.end() || !username->is_string()) {
+    const std::optional<QString> username = textField(answer, "username");
+    if (!username) {
         return std::nullopt;
     }
-    const QString name = QString::fromStdString(username->get<std::string>());
+    const QString& name = *username;
     bool isNumber = false;
     const qint64 expirySeconds = name.section(QLatin1Char(':'), 0, 0).toLongLong(&isNumber);
     if (!name.contains(QLatin1Char(':')) || !isNumber) {

@@ -7,6 +7,7 @@
 #include "app/pages/account/registration/QtPeriodicTicker.h"
 #include "app/pages/account/registration/RegisterRules.h"
 #include "app/core/api/Endpoints.h"
+#include "app/core/json/JsonFields.h"
 #include "app/core/logging/AppLog.h"
 #include "app/core/services/Notifier.h"
 #include "app/core/routing/Router.h"
@@ -137,12 +138,11 @@ QCoro::Task<> RegisterController::requestSmsCode() {
     if (answerCodeIs(*answer, 200)) {
         notifier_.showSnack(QStringLiteral("成功"), QStringLiteral("验证码已发送，请查看"));
     }
-    const auto data = answer->find("data");
-    if (data != answer->end() && data->is_object()) {
-        const auto id = data->find("smsCodeId");
-        if (id != data->end() && id->is_string()) {
-            smsCodeId_ = QString::fromStdString(id->get<std::string>());
-        } else if (id != data->end()) {
+    if (const auto data = answer->find("data"); data != answer->end()) {
+        TextField id = readTextField(*data, "smsCodeId");
+        if (id.kind == TextField::Kind::Text) {
+            smsCodeId_ = std::move(id.text);
+        } else if (id.wrongKind()) {
             AppLog::logger().error("the SMS answer's smsCodeId is not a text; ignored");
         }
     }

@@ -2,19 +2,12 @@
 
 #include "app/pages/account/settings/StoredLogin.h"
 #include "app/core/api/Endpoints.h"
+#include "app/core/json/JsonFields.h"
 #include "app/core/logging/AppLog.h"
 
 namespace app {
 
 namespace {
-
-std::optional<QString> textAt(const Json& map, const char* key) {
-    const auto value = map.find(key);
-    if (value == map.end() || !value->is_string()) {
-        return std::nullopt;
-    }
-    return QString::fromStdString(value->get<std::string>());
-}
 
 // A "data" that already has the form of the stored login.
 std::optional<LoginUser> storedFormLogin(const Json& data) {
@@ -32,9 +25,9 @@ std::optional<RefreshCredentials> readRefreshCredentials(const Json& stored) {
     if (!stored.is_object()) {
         return std::nullopt;
     }
-    auto account = textAt(stored, "account");
-    auto password = textAt(stored, "password");
-    auto areaCode = textAt(stored, "areaCode");
+    auto account = textField(stored, "account");
+    auto password = textField(stored, "password");
+    auto areaCode = textField(stored, "areaCode");
     if (!account || !password || !areaCode) {
         return std::nullopt;
     }
