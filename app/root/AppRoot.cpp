@@ -13,16 +13,16 @@
 #include <cstdio>
 
 #include "app/core/api/ApiClient.h"
+#include "app/core/crypto/AppCrypto.h"
+#include "app/core/device/config/DeviceConfigStore.h"
 #include "app/core/logging/AppLog.h"
 #include "app/core/platform/AppPaths.h"
 #include "app/core/platform/ChannelCall.h"
 #include "app/core/prefs/PrefsHelper.h"
-#include "app/root/AppRoutes.h"
 #include "app/core/routing/Router.h"
 #include "app/core/state/AppController.h"
+#include "app/root/AppRoutes.h"
 #include "app/session/controller/SessionController.h"
-#include "app/core/crypto/AppCrypto.h"
-#include "app/core/device/config/DeviceConfigStore.h"
 #include "plugins/window_manager/window_manager_plugin.h"
 #include "telmora/engine_context.h"
 

@@ -9,9 +9,9 @@
 #include <QQuickItem>
 #include <memory>
 
+#include "app/core/routing/ControllerRegistry.h"
 #include "app/core/services/AppServices.h"
 #include "app/core/services/Notifier.h"
-#include "app/core/routing/ControllerRegistry.h"
 #include "app/core/settings/AppSettings.h"
 
 namespace telmora {

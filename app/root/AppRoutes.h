@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "app/core/services/AppServices.h"
 #include "app/core/routing/RouteDefinition.h"
+#include "app/core/services/AppServices.h"
 
 namespace app {
 

@@ -5,10 +5,10 @@
 #include <QQmlEngine>
 #include <QVariantMap>
 
-#include "plugins/media/media_channel.h"
 #include "plugins/media/capture_devices.h"
 #include "plugins/media/capture_track.h"
 #include "plugins/media/ice_servers.h"
+#include "plugins/media/media_channel.h"
 #include "plugins/media/media_stream.h"
 #include "plugins/media/peer_connection.h"
 #include "plugins/media/remote_frame_hub.h"

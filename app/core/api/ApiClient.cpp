@@ -9,8 +9,8 @@
 #include "app/core/api/RequestLog.h"
 #include "app/core/json/BoundedJson.h"
 #include "app/core/logging/AppLog.h"
-#include "app/core/services/Notifier.h"
 #include "app/core/routing/Router.h"
+#include "app/core/services/Notifier.h"
 
 namespace app {
 

@@ -1,7 +1,7 @@
 #include "app/core/routing/ConnectGuard.h"
 
-#include "app/core/services/Notifier.h"
 #include "app/core/routing/Router.h"
+#include "app/core/services/Notifier.h"
 #include "app/core/state/AppController.h"
 
 namespace app {

@@ -3,12 +3,12 @@
 #include <QJsonDocument>
 #include <QTimer>
 
+#include "app/core/device/config/DeviceConfigStore.h"
+#include "app/core/device/permissions/DevicePermissions.h"
 #include "app/core/logging/AppLog.h"
 #include "app/core/logging/LogCleanup.h"
 #include "app/core/prefs/StoredLoginToken.h"
 #include "app/core/routing/Router.h"
-#include "app/core/device/permissions/DevicePermissions.h"
-#include "app/core/device/config/DeviceConfigStore.h"
 
 namespace app {
 

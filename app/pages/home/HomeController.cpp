@@ -1,9 +1,9 @@
 #include "app/pages/home/HomeController.h"
 
 #include "app/core/logging/AppLog.h"
-#include "app/core/services/Notifier.h"
 #include "app/core/routing/ConnectGuard.h"
 #include "app/core/routing/Router.h"
+#include "app/core/services/Notifier.h"
 #include "app/core/state/AppController.h"
 #include "app/core/ui/DeviceIdFormat.h"
 #include "app/session/controller/SessionController.h"

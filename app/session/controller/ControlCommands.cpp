@@ -7,11 +7,11 @@
 #include <QTimer>
 
 #include "app/core/api/Endpoints.h"
+#include "app/core/device/permissions/DevicePermissions.h"
 #include "app/core/json/BoundedJson.h"
 #include "app/core/json/JsonFields.h"
 #include "app/core/logging/AppLog.h"
 #include "app/core/state/AppController.h"
-#include "app/core/device/permissions/DevicePermissions.h"
 #include "app/session/controller/SessionController.h"
 #include "app/session/host/HostInputRules.h"
 #include "app/session/panel/VideoFit.h"

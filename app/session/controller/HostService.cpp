@@ -3,9 +3,9 @@
 // never switches it on without the local user's consent.
 #include <QPointer>
 
+#include "app/core/device/permissions/DevicePermissions.h"
 #include "app/core/logging/AppLog.h"
 #include "app/core/state/AppController.h"
-#include "app/core/device/permissions/DevicePermissions.h"
 #include "app/session/controller/SessionController.h"
 
 namespace app {

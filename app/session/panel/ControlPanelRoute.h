@@ -2,8 +2,8 @@
 // is connected.
 #pragma once
 
-#include "app/core/services/AppServices.h"
 #include "app/core/routing/RouteDefinition.h"
+#include "app/core/services/AppServices.h"
 
 namespace app {
 

@@ -10,9 +10,9 @@
 #include <memory>
 
 #include "app/core/api/ApiClient.h"
+#include "app/core/routing/Router.h"
 #include "app/core/services/AppServices.h"
 #include "app/core/services/Notifier.h"
-#include "app/core/routing/Router.h"
 #include "app/core/state/AppController.h"
 #include "devserver/DevServer.h"
 

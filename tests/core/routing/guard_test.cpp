@@ -3,10 +3,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
-#include "app/core/services/Notifier.h"
 #include "app/core/routing/AuthMiddleware.h"
 #include "app/core/routing/ConnectGuard.h"
 #include "app/core/routing/Router.h"
+#include "app/core/services/Notifier.h"
 #include "app/core/state/AppController.h"
 
 namespace {

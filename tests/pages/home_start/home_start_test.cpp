@@ -8,9 +8,9 @@
 #include <QSignalSpy>
 #include <optional>
 
+#include "app/core/device/config/DeviceConfigStore.h"
 #include "app/pages/device/registration/RegistrationRules.h"
 #include "app/pages/home/HomeController.h"
-#include "app/core/device/config/DeviceConfigStore.h"
 #include "tests/pages/device/registration/RegistrationFixture.h"
 #include "tests/session/controller/session_fixture.h"
 

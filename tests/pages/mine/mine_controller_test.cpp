@@ -37,10 +37,9 @@ TEST_F(MineControllerTest, HeaderAndEntriesFollowTheSignInState) {
     EXPECT_EQ(mine->menuEntries().size(), 5);
 
     QSignalSpy changed(mine.get(), &app::MineController::userChanged);
-    prefs->setJson(app::prefs_keys::kLoginData, Json{{"unregistered", false},
-                                                     {"appToken", "t"},
-                                                     {"nickName", "小李"},
-                                                     {"isAdmin", 1}});
+    prefs->setJson(
+        app::prefs_keys::kLoginData,
+        Json{{"unregistered", false}, {"appToken", "t"}, {"nickName", "小李"}, {"isAdmin", 1}});
     appController->loadLoginUser();
     EXPECT_GE(changed.size(), 1);
     EXPECT_EQ(mine->displayName(), "小李");

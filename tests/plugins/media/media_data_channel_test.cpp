@@ -8,8 +8,8 @@
 #include <QThread>
 #include <QVariantMap>
 
-#include "plugins/media/media_channel.h"
 #include "plugins/media/data_channel.h"
+#include "plugins/media/media_channel.h"
 #include "plugins/media/peer_connection.h"
 #include "tests/plugins/media/media_channel_fixture.h"
 #include "tests/support/qt_wait.h"

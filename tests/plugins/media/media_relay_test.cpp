@@ -10,9 +10,9 @@
 #include <QVariantList>
 #include <QVariantMap>
 
-#include "plugins/media/media_channel.h"
 #include "devserver/DevServerOptions.h"
 #include "devserver/TurnCredentials.h"
+#include "plugins/media/media_channel.h"
 #include "tests/e2e/support/coturn_process.h"
 #include "tests/e2e/support/dev_server_process.h"
 #include "tests/plugins/media/media_channel_fixture.h"

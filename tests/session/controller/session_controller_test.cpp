@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <chrono>
 
+#include "app/core/crypto/AppCrypto.h"
 #include "app/core/settings/AppSettings.h"
 #include "app/core/state/AppController.h"
 #include "app/session/controller/SessionController.h"
-#include "app/core/crypto/AppCrypto.h"
 #include "plugins/rsa/rsa_channel.h"
 #include "plugins/rsa/rsa_ops.h"
 #include "telmora/messenger.h"

@@ -8,8 +8,8 @@
 #include "app/session/auth/ConnPwdHash.h"
 #include "app/session/controller/SessionNotices.h"
 #include "plugins/media/media_channel.h"
-#include "tests/support/log_capture.h"
 #include "tests/session/controller/two_device_fixture.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 

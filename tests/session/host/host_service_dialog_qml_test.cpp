@@ -7,14 +7,13 @@
 #include <QTest>
 
 #include "app/core/api/ApiClient.h"
+#include "app/core/crypto/AppCrypto.h"
 #include "app/core/services/Notifier.h"
 #include "app/core/state/AppController.h"
 #include "app/session/controller/SessionController.h"
-#include "app/core/crypto/AppCrypto.h"
 #include "telmora/messenger.h"
 #include "tests/core/ui/QmlComponentFixture.h"
 #include "tests/support/fake_media_plugin.h"
-#include "tests/support/qt_wait.h"
 #include "tests/support/qt_wait.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/core/logging/AppLog.h"
-#include "tests/session/controller/session_fixture.h"
 #include "tests/core/crypto/ErrorLogCounter.h"
+#include "tests/session/controller/session_fixture.h"
 
 namespace {
 

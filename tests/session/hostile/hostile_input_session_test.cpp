@@ -7,9 +7,9 @@
 #include "app/core/logging/AppLog.h"
 #include "tests/devserver/DevServerTestClient.h"
 #include "tests/devserver/SignalTestClient.h"
-#include "tests/support/log_capture.h"
 #include "tests/session/commands/control_session_fixture.h"
 #include "tests/support/hostile_cases.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <ostream>
 #include <vector>
 
-#include "plugins/media/media_channel.h"
 #include "app/session/media/MediaClient.h"
+#include "plugins/media/media_channel.h"
 #include "telmora/messenger.h"
 #include "tests/support/fake_media_plugin.h"
 #include "tests/support/qt_wait.h"

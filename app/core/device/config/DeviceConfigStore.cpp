@@ -1,8 +1,8 @@
 #include "app/core/device/config/DeviceConfigStore.h"
 
+#include "app/core/crypto/AppCrypto.h"
 #include "app/core/json/BoundedJson.h"
 #include "app/core/logging/AppLog.h"
-#include "app/core/crypto/AppCrypto.h"
 
 namespace app {
 

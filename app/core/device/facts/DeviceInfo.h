@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "app/core/models/RecordFields.h"
 #include "app/core/device/facts/SystemFacts.h"
+#include "app/core/models/RecordFields.h"
 
 namespace app {
 

@@ -1,14 +1,14 @@
 #include "app/pages/account/login/LoginController.h"
 
+#include "app/core/api/Endpoints.h"
+#include "app/core/logging/AppLog.h"
+#include "app/core/routing/Router.h"
+#include "app/core/services/Notifier.h"
+#include "app/core/state/AppController.h"
 #include "app/pages/account/login/FieldRules.h"
 #include "app/pages/account/login/PhoneRules.h"
 #include "app/pages/account/login/SignInAnswer.h"
 #include "app/pages/account/login/SignInCompletion.h"
-#include "app/core/api/Endpoints.h"
-#include "app/core/logging/AppLog.h"
-#include "app/core/services/Notifier.h"
-#include "app/core/routing/Router.h"
-#include "app/core/state/AppController.h"
 
 namespace app {
 

@@ -1,7 +1,7 @@
 #include "app/pages/account/login/LoginRoute.h"
 
-#include "app/pages/account/login/LoginController.h"
 #include "app/core/services/AppServices.h"
+#include "app/pages/account/login/LoginController.h"
 
 namespace app {
 

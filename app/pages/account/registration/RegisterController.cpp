@@ -1,17 +1,17 @@
 #include "app/pages/account/registration/RegisterController.h"
 
+#include "app/core/api/Endpoints.h"
+#include "app/core/json/JsonFields.h"
+#include "app/core/logging/AppLog.h"
+#include "app/core/routing/Router.h"
+#include "app/core/services/Notifier.h"
+#include "app/core/state/AppController.h"
 #include "app/pages/account/login/FieldRules.h"
 #include "app/pages/account/login/PhoneRules.h"
 #include "app/pages/account/login/SignInAnswer.h"
 #include "app/pages/account/login/SignInCompletion.h"
 #include "app/pages/account/registration/QtPeriodicTicker.h"
 #include "app/pages/account/registration/RegisterRules.h"
-#include "app/core/api/Endpoints.h"
-#include "app/core/json/JsonFields.h"
-#include "app/core/logging/AppLog.h"
-#include "app/core/services/Notifier.h"
-#include "app/core/routing/Router.h"
-#include "app/core/state/AppController.h"
 
 namespace app {
 

@@ -10,9 +10,9 @@
 #include <QVariantMap>
 #include <memory>
 
+#include "app/core/routing/Controller.h"
 #include "app/pages/account/registration/PageMethod.h"
 #include "app/pages/account/registration/PeriodicTicker.h"
-#include "app/core/routing/Controller.h"
 
 namespace app {
 

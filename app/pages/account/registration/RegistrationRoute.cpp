@@ -1,7 +1,7 @@
 #include "app/pages/account/registration/RegistrationRoute.h"
 
-#include "app/pages/account/registration/RegisterController.h"
 #include "app/core/services/AppServices.h"
+#include "app/pages/account/registration/RegisterController.h"
 
 namespace app {
 

@@ -1,11 +1,11 @@
 #include "app/pages/account/settings/AccountSettingsRoutes.h"
 
+#include "app/core/routing/AuthMiddleware.h"
+#include "app/core/state/AppController.h"
 #include "app/pages/account/settings/AccountSettingsController.h"
 #include "app/pages/account/settings/EditMobileController.h"
 #include "app/pages/account/settings/EditNicknameController.h"
 #include "app/pages/account/settings/EditPasswordController.h"
-#include "app/core/routing/AuthMiddleware.h"
-#include "app/core/state/AppController.h"
 
 namespace app {
 

@@ -3,8 +3,8 @@
 // binding registers the page's controller in the route's scope, so it goes when the page closes.
 #pragma once
 
-#include "app/core/services/AppServices.h"
 #include "app/core/routing/RouteDefinition.h"
+#include "app/core/services/AppServices.h"
 
 namespace app {
 

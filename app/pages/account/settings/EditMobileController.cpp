@@ -1,7 +1,7 @@
 #include "app/pages/account/settings/EditMobileController.h"
 
-#include "app/pages/account/settings/AccountFieldRules.h"
 #include "app/core/state/AppController.h"
+#include "app/pages/account/settings/AccountFieldRules.h"
 
 namespace app {
 

@@ -2,13 +2,13 @@
 
 #include <QPointer>
 
+#include "app/core/api/Endpoints.h"
+#include "app/core/routing/Router.h"
+#include "app/core/services/Notifier.h"
+#include "app/core/state/AppController.h"
 #include "app/pages/account/settings/AccountFieldRules.h"
 #include "app/pages/account/settings/LoginRefresh.h"
 #include "app/pages/account/settings/StoredLogin.h"
-#include "app/core/api/Endpoints.h"
-#include "app/core/services/Notifier.h"
-#include "app/core/routing/Router.h"
-#include "app/core/state/AppController.h"
 
 namespace app {
 

@@ -2,11 +2,11 @@
 
 #include <QPointer>
 
-#include "app/pages/account/settings/AccountFieldRules.h"
 #include "app/core/api/Endpoints.h"
-#include "app/core/services/Notifier.h"
 #include "app/core/routing/Router.h"
+#include "app/core/services/Notifier.h"
 #include "app/core/state/AppController.h"
+#include "app/pages/account/settings/AccountFieldRules.h"
 
 namespace app {
 

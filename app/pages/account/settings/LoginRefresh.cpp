@@ -1,9 +1,9 @@
 #include "app/pages/account/settings/LoginRefresh.h"
 
-#include "app/pages/account/settings/StoredLogin.h"
 #include "app/core/api/Endpoints.h"
 #include "app/core/json/JsonFields.h"
 #include "app/core/logging/AppLog.h"
+#include "app/pages/account/settings/StoredLogin.h"
 
 namespace app {
 

@@ -2,8 +2,8 @@
 // page is bound to the permanent AppController, which holds the flags: the route registers nothing.
 #pragma once
 
-#include "app/core/services/AppServices.h"
 #include "app/core/routing/RouteDefinition.h"
+#include "app/core/services/AppServices.h"
 
 namespace app {
 

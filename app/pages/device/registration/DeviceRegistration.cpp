@@ -1,10 +1,10 @@
 #include "app/pages/device/registration/DeviceRegistration.h"
 
 #include "app/core/api/Endpoints.h"
+#include "app/core/device/config/DeviceConfigStore.h"
 #include "app/core/logging/AppLog.h"
 #include "app/core/state/AppController.h"
 #include "app/pages/device/registration/RegistrationRules.h"
-#include "app/core/device/config/DeviceConfigStore.h"
 
 namespace app {
 

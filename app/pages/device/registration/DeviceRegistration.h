@@ -10,8 +10,8 @@
 #include <functional>
 #include <optional>
 
-#include "app/core/models/DeviceModels.h"
 #include "app/core/device/facts/DeviceInfo.h"
+#include "app/core/models/DeviceModels.h"
 
 namespace app {
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "app/core/models/DeviceModels.h"
 #include "app/core/device/facts/DeviceInfo.h"
+#include "app/core/models/DeviceModels.h"
 
 namespace app {
 

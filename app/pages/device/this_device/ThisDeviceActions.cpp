@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app/core/api/Endpoints.h"
+#include "app/core/device/config/DeviceConfigStore.h"
 #include "app/core/logging/AppLog.h"
 #include "app/core/services/AppServices.h"
 #include "app/core/services/Notifier.h"
@@ -13,7 +14,6 @@
 #include "app/core/ui/DeviceIdFormat.h"
 #include "app/session/auth/ConnPwdHash.h"
 #include "app/session/controller/SessionController.h"
-#include "app/core/device/config/DeviceConfigStore.h"
 
 namespace app {
 

@@ -5,9 +5,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "app/core/device/config/DeviceConfigStore.h"
 #include "app/core/logging/AppLog.h"
 #include "app/core/prefs/PrefsHelper.h"
-#include "app/core/device/config/DeviceConfigStore.h"
 #include "plugins/rsa/rsa_ops.h"
 #include "tests/core/crypto/CryptoFixture.h"
 #include "tests/core/crypto/ErrorLogCounter.h"

@@ -3,8 +3,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
-#include "app/core/state/AppController.h"
 #include "app/core/device/config/DeviceConfigStore.h"
+#include "app/core/state/AppController.h"
 #include "tests/core/crypto/CryptoFixture.h"
 
 namespace {

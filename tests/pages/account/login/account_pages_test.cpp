@@ -7,15 +7,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/pages/account/login/LoginController.h"
-#include "app/pages/account/registration/RegisterController.h"
 #include "app/core/api/ApiClient.h"
 #include "app/core/services/Notifier.h"
 #include "app/core/state/AppController.h"
 #include "app/core/ui/ScreenAdapter.h"
+#include "app/pages/account/login/LoginController.h"
+#include "app/pages/account/registration/RegisterController.h"
 #include "devserver/DevServer.h"
-#include "tests/pages/account/registration/manual_ticker.h"
 #include "tests/core/ui/QmlComponentFixture.h"
+#include "tests/pages/account/registration/manual_ticker.h"
 #include "tests/support/qt_wait.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <QSignalSpy>
 #include <memory>
 
-#include "app/pages/account/login/LoginRoute.h"
-#include "app/pages/account/registration/RegistrationRoute.h"
 #include "app/core/services/AppServices.h"
 #include "app/core/state/AppController.h"
+#include "app/pages/account/login/LoginRoute.h"
+#include "app/pages/account/registration/RegistrationRoute.h"
 #include "tests/core/api/api_test_server.h"
 
 namespace tmtest {

@@ -2,8 +2,8 @@
 // hand-driven ticker, the submission checks, and both modes end to end.
 #include <gtest/gtest.h>
 
-#include "app/pages/account/registration/RegisterController.h"
 #include "app/core/api/Endpoints.h"
+#include "app/pages/account/registration/RegisterController.h"
 #include "tests/pages/account/login/account_screen_fixture.h"
 #include "tests/pages/account/registration/manual_ticker.h"
 #include "tests/support/qt_wait.h"

@@ -6,14 +6,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/pages/account/settings/AccountSettingsController.h"
-#include "app/pages/account/settings/EditMobileController.h"
-#include "app/pages/account/settings/EditNicknameController.h"
-#include "app/pages/account/settings/EditPasswordController.h"
 #include "app/core/api/ApiClient.h"
 #include "app/core/services/Notifier.h"
 #include "app/core/state/AppController.h"
 #include "app/core/ui/ScreenAdapter.h"
+#include "app/pages/account/settings/AccountSettingsController.h"
+#include "app/pages/account/settings/EditMobileController.h"
+#include "app/pages/account/settings/EditNicknameController.h"
+#include "app/pages/account/settings/EditPasswordController.h"
 #include "tests/core/ui/QmlComponentFixture.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <QCoreApplication>
 #include <QEvent>
 
-#include "app/pages/account/settings/AccountSettingsRoutes.h"
 #include "app/core/api/Endpoints.h"
 #include "app/core/models/AccountModels.h"
+#include "app/pages/account/settings/AccountSettingsRoutes.h"
 #include "tests/support/qt_wait.h"
 
 namespace tmtest {

@@ -1,8 +1,8 @@
 // The nickname page's change request against the real server, and where the new nickname is kept.
 #include <gtest/gtest.h>
 
-#include "app/pages/account/settings/EditNicknameController.h"
 #include "app/core/api/Endpoints.h"
+#include "app/pages/account/settings/EditNicknameController.h"
 #include "tests/pages/account/settings/account_settings_fixture.h"
 #include "tests/support/qt_wait.h"
 

@@ -1,7 +1,7 @@
 // A page closed while its request is under way: its controller is gone when the answer comes, and
 // nothing touches it. What the server did is still followed where the app's state depends on it.
-#include <QCoreApplication>
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 
 #include <QPointer>
 

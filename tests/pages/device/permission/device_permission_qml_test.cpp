@@ -7,10 +7,10 @@
 #include <QTest>
 #include <algorithm>
 
+#include "app/core/device/permissions/DevicePermissions.h"
 #include "app/core/routing/Router.h"
 #include "app/core/state/AppController.h"
 #include "app/core/ui/ScreenAdapter.h"
-#include "app/core/device/permissions/DevicePermissions.h"
 #include "app/pages/device/permission/PermissionPrompt.h"
 #include "tests/core/ui/QmlComponentFixture.h"
 #include "tests/support/qt_wait.h"

@@ -7,11 +7,11 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include "app/core/device/permissions/DevicePermissions.h"
 #include "app/core/logging/AppLog.h"
 #include "app/core/routing/Router.h"
 #include "app/core/state/AppController.h"
 #include "app/pages/device/permission/DevicePermissionRoute.h"
-#include "app/core/device/permissions/DevicePermissions.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/qt_wait.h"
 

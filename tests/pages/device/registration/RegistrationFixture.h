@@ -11,10 +11,10 @@
 #include <memory>
 #include <vector>
 
-#include "app/core/state/AppController.h"
-#include "app/pages/device/registration/DeviceRegistration.h"
 #include "app/core/crypto/AppCrypto.h"
 #include "app/core/device/config/DeviceConfigStore.h"
+#include "app/core/state/AppController.h"
+#include "app/pages/device/registration/DeviceRegistration.h"
 #include "plugins/rsa/rsa_channel.h"
 #include "telmora/messenger.h"
 #include "tests/core/crypto/CryptoFixture.h"

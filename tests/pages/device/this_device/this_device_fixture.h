@@ -13,9 +13,9 @@
 #include <string>
 
 #include "app/core/api/Endpoints.h"
+#include "app/core/device/config/DeviceConfigStore.h"
 #include "app/core/services/Notifier.h"
 #include "app/pages/device/this_device/ThisDeviceActions.h"
-#include "app/core/device/config/DeviceConfigStore.h"
 #include "tests/session/controller/session_fixture.h"
 #include "tests/support/qt_wait.h"
 
