@@ -720,6 +720,13 @@ TEST_F(SessionSetupTest, HangupStopsTheCameraAndTheMicrophoneOfBothSides) {
                 return !side->cameraStream().has_value() && !side->microphoneStream().has_value();
             }));
         }
+        // A stream is let go before its stop call has reached the plug-in.
+        waitUntil([&] {
+            const auto& streams = media.streams();
+            return std::all_of(streams.begin(), streams.end(), [](const tmtest::FakeStream& s) {
+                return s.stopped || s.method != "getUserMedia";
+            });
+        });
         for (const tmtest::FakeStream& stream : media.streams()) {
             // Cameras and microphones stopped, the service's screen not.
             EXPECT_EQ(stream.stopped, stream.method == "getUserMedia") << stream.id.toStdString();

@@ -2,6 +2,7 @@
 // clock the test moves: the watchdog is ticked by hand.
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <algorithm>
@@ -244,6 +245,36 @@ TEST_F(SignallingClientTest, DroppedConnectionIsReconnectedByTheNextTick) {
     EXPECT_EQ(openConnections(), 1);
     EXPECT_EQ(maxOpen, 1);
     EXPECT_EQ(framesOfType("new").back()["from"], kDeviceId);
+}
+
+// The session and the pages learn of the connection only through these signals: each change is
+// reported once, and a silent connection that is given up counts as a change too.
+TEST_F(SignallingClientTest, ReportsEachOpenCloseAndStateChangeOnce) {
+    QSignalSpy opened(signalling.get(), &app::SignallingClient::opened);
+    QSignalSpy closed(signalling.get(), &app::SignallingClient::closed);
+    QSignalSpy changed(signalling.get(), &app::SignallingClient::stateChanged);
+    startWith(kDeviceId);
+    ASSERT_TRUE(waitUntil([&] { return announced(1); }));
+    EXPECT_EQ(opened.count(), 1);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_TRUE(signalling->property("open").toBool());
+
+    server->signalling().dropAll();
+    ASSERT_TRUE(waitUntil([&] { return closed.count() == 1; }));
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_FALSE(signalling->property("open").toBool());
+
+    tick();
+    ASSERT_TRUE(waitUntil([&] { return announced(2); }));
+    EXPECT_EQ(opened.count(), 2);
+    EXPECT_EQ(changed.count(), 3);
+    server->signalling().setSilent(true);
+    now += app::SignallingClient::kSilenceLimitMs + 1;
+    tick();
+    EXPECT_EQ(changed.count(), 4);
+    EXPECT_FALSE(signalling->isOpen());
+    tick();
+    EXPECT_EQ(changed.count(), 4);
 }
 
 TEST_F(SignallingClientTest, RestartedServerIsReconnectedTo) {
