@@ -84,7 +84,7 @@ Page {
             Label {
                 objectName: "readyLine"
                 Layout.alignment: Qt.AlignHCenter
-                text: view.session && view.session.signallingOpen ? "本设备已准备好连接了" : " "
+                text: view.session && view.session.signalling.open ? "本设备已准备好连接了" : " "
                 color: "#38BA64"
                 font.pixelSize: 14
             }

@@ -13,15 +13,13 @@
 #include "app/core/logging/AppLog.h"
 #include "app/core/state/AppController.h"
 #include "app/session/controller/SessionController.h"
+#include "app/session/controller/SessionNotices.h"
 #include "app/session/host/HostInputRules.h"
 #include "app/session/panel/VideoFit.h"
 
 namespace app {
 
 namespace {
-
-const QString kPermissionMissing =
-    QStringLiteral("远程设备没有打开相应权限，请先让远程设备打开权限");
 
 // The command without its data: enough to name it in a log line.
 ChannelCommand withoutData(const ChannelCommand& command) {
@@ -55,13 +53,13 @@ QCoro::Task<> sendAndLogRefusal(std::shared_ptr<DataChannel> channel, QString te
 
 void SessionController::sendChannelCommand(const QString& type, const QString& cmd,
                                            const Json& data) {
-    if (!controlChannel_) {
+    if (!controlChannel()) {
         AppLog::logger().debug("dc1 is null");
         return;
     }
     // Not waited for; a message the channel refuses (too long for it, or the channel is gone)
     // is logged.
-    sendAndLogRefusal(controlChannel_, encodeChannelCommand(type, cmd, data));
+    sendAndLogRefusal(controlChannel(), encodeChannelCommand(type, cmd, data));
 }
 
 void SessionController::handleControlMessage(const QString& message) {
@@ -292,7 +290,7 @@ bool SessionController::requirePermission(const QString& flag) {
     if (hasDevicePermission(flag)) {
         return true;
     }
-    sendSystemChatLine(kPermissionMissing);
+    sendSystemChatLine(session_notices::kPermissionMissing);
     if (!permissionPromptOpen_) {
         permissionPromptOpen_ = true;
         emit permissionPromptRequested(flag);
@@ -371,7 +369,7 @@ void SessionController::receiveChatMessage(const Json& data) {
         AppLog::logger().debug("newMessage: not a chat message");
         return;
     }
-    notify(QStringLiteral("收到消息"), message->content);
+    notify(session_notices::kChatReceivedTitle, message->content);
     chatMessages_.prepend(*message);
     refresh();
 }
@@ -420,7 +418,7 @@ bool SessionController::videoSenderSends(const std::optional<LocalStream>& strea
 }
 
 QCoro::Task<> SessionController::detachVideoSenderFrom(const std::optional<LocalStream>& stream) {
-    std::shared_ptr<PeerConnection> pc = peerConnection_;
+    std::shared_ptr<PeerConnection> pc = peerConnection();
     if (!videoSenderSends(stream) || !pc) {
         co_return;
     }
@@ -516,8 +514,8 @@ void SessionController::toggleObserverMode() {
     view_.observerMode = !view_.observerMode;
     AppLog::logger().debug("observerMode: {}", view_.observerMode);
     syncRemoteInput();
-    notify(QStringLiteral("提示"), view_.observerMode ? QStringLiteral("当前是观察者模式")
-                                                      : QStringLiteral("当前是控制模式"));
+    notify(session_notices::kTipTitle,
+           view_.observerMode ? session_notices::kObserverModeOn : session_notices::kControlModeOn);
     if (!view_.observerMode) {
         requestPermissionCheck(QStringLiteral("allowMouseKeyboard"));
     }

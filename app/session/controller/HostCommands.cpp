@@ -7,6 +7,7 @@
 
 #include "app/core/logging/AppLog.h"
 #include "app/session/controller/SessionController.h"
+#include "app/session/controller/SessionNotices.h"
 #include "app/session/host/HostInputRules.h"
 #include "app/session/host/InputLibrary.h"
 
@@ -91,7 +92,7 @@ QCoro::Task<> SessionController::runSystemAction(SystemAction action) {
                            result.exitCode);
     if (!result.succeeded()) {
         // The controller asked for it: it learns that it did not happen.
-        sendSystemChatLine(QStringLiteral("远程设备执行命令失败：%1").arg(*line));
+        sendSystemChatLine(session_notices::kSystemCommandFailed.arg(*line));
     }
 }
 
@@ -132,7 +133,7 @@ void SessionController::syncClipboardOnResume(bool resumed) {
 }
 
 void SessionController::applyRemoteClipboard(const QString& text) {
-    notify(QStringLiteral("收到剪贴板数据"), QStringLiteral("可以直接粘贴"));
+    notify(session_notices::kClipboardReceivedTitle, session_notices::kClipboardReceivedText);
     QGuiApplication::clipboard()->setText(text);
 }
 

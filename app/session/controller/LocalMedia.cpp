@@ -132,7 +132,7 @@ QCoro::Task<> SessionController::addOrReplaceVideoTracks(QString kind) {
 }
 
 QCoro::Task<> SessionController::addOrReplaceTrack(LocalTrack track) {
-    std::shared_ptr<PeerConnection> pc = peerConnection_;
+    std::shared_ptr<PeerConnection> pc = peerConnection();
     if (!pc) {
         AppLog::logger().debug("pc1 is null");
         co_return;
@@ -192,7 +192,7 @@ QCoro::Task<> SessionController::startAudio() {
 QCoro::Task<> SessionController::stopAudio() {
     AppLog::logger().debug("stop audio");
     QPointer<SessionController> self(this);
-    if (std::shared_ptr<PeerConnection> pc = peerConnection_; pc && !audioSenderTrack_.isEmpty()) {
+    if (std::shared_ptr<PeerConnection> pc = peerConnection(); pc && !audioSenderTrack_.isEmpty()) {
         const MediaReply detached =
             co_await pc->setSenderTrack(QStringLiteral("audio"), std::nullopt);
         if (!self) {

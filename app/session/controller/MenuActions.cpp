@@ -8,6 +8,7 @@
 #include "app/core/models/RecordModels.h"
 #include "app/core/state/AppController.h"
 #include "app/session/controller/SessionController.h"
+#include "app/session/controller/SessionNotices.h"
 
 namespace app {
 
@@ -169,9 +170,9 @@ QCoro::Task<> SessionController::sendLocalMedia(QString kind) {
     const std::optional<LocalStream>& stream =
         kind == QLatin1String("screen") ? screenStream_ : cameraStream_;
     if (!videoSenderSends(stream)) {
-        notify(QStringLiteral("提示"), kind == QLatin1String("screen")
-                                           ? QStringLiteral("无法发送本地桌面")
-                                           : QStringLiteral("无法打开本地摄像头"));
+        notify(session_notices::kTipTitle, kind == QLatin1String("screen")
+                                               ? session_notices::kScreenNotSent
+                                               : session_notices::kCameraNotOpened);
         co_return;
     }
     // The peer shows what arrives only once there is something to show.
@@ -275,8 +276,7 @@ void SessionController::toggleSoftKeyboard() {
     view_.keyboardRowVisible = !view_.keyboardRowVisible;
     syncRemoteInput();
     if (view_.observerMode) {
-        notify(QStringLiteral("提示"),
-               QStringLiteral("当前是观察者模式，切换为控制模式才可以控制"));
+        notify(session_notices::kTipTitle, session_notices::kObserverModeBlocksInput);
     }
     refresh();
 }

@@ -30,17 +30,10 @@ QCoro::Task<std::shared_ptr<PeerSession>> SessionController::openPeerConnection(
                                                                                 QString sessionId) {
     auto session = std::make_shared<PeerSession>(PeerSession{peerId, sessionId, nullptr, {}});
     QPointer<SessionController> self(this);
-    // Credentials past their renewal time (the watchdog had no chance to renew them, after a
-    // suspend say) may no longer open a relay: new ones first.
-    if (turnAnswer_ && turnCredentialsDue() && !turnRequestPending_) {
-        co_await fetchTurnCredential();
-        if (!self) {
-            co_return std::shared_ptr<PeerSession>();
-        }
+    Json configuration = co_await signalling_->peerConnectionConfiguration();
+    if (!self) {
+        co_return std::shared_ptr<PeerSession>();
     }
-    Json configuration = iceConfig_;
-    configuration["sdpSemantics"] = "unified-plan";
-    configuration["iceTransportPolicy"] = endpoints_.iceTransportPolicy.toStdString();
     const PeerConnectionResult created =
         co_await media_.createPeerConnection(std::move(configuration), pcConstraints());
     if (!self) {
@@ -51,7 +44,6 @@ QCoro::Task<std::shared_ptr<PeerSession>> SessionController::openPeerConnection(
         co_return std::shared_ptr<PeerSession>();
     }
     std::shared_ptr<PeerConnection> pc = created.connection;
-    peerConnection_ = pc;
     std::weak_ptr<PeerConnection> weakPc = pc;
     pc->onConnectionState = [this, weakPc](PeerConnectionState state) {
         if (const auto connection = weakPc.lock()) {
@@ -85,13 +77,13 @@ QCoro::Task<std::shared_ptr<PeerSession>> SessionController::openPeerConnection(
         co_await abandonPeerConnection(pc, QStringLiteral("control channel"), channelError);
         co_return std::shared_ptr<PeerSession>();
     }
-    controlChannel_ = channel;
+    session->controlChannel = channel;
     channel->onStateChange = [this, weakPc](DataChannelState state) {
         onControlChannelState(weakPc.lock(), state);
     };
     channel->onText = [this](const QString& text) { handleControlMessage(text); };
-    pc->onDataChannel = [this](std::shared_ptr<DataChannel> remote) {
-        onDataChannel(std::move(remote));
+    pc->onDataChannel = [this, weakSession](std::shared_ptr<DataChannel> remote) {
+        onDataChannel(weakSession, std::move(remote));
     };
     session->pc = pc;
     currentSession_ = session;
@@ -101,9 +93,6 @@ QCoro::Task<std::shared_ptr<PeerSession>> SessionController::openPeerConnection(
 QCoro::Task<> SessionController::abandonPeerConnection(std::shared_ptr<PeerConnection> pc,
                                                        QString step, QString error) {
     AppLog::logger().error("peer connection: {}: {}", step.toStdString(), error.toStdString());
-    if (peerConnection_ == pc) {
-        peerConnection_.reset();
-    }
     co_await releasePeerConnection(pc);
 }
 
@@ -172,7 +161,7 @@ QCoro::Task<> SessionController::sendOffer(std::shared_ptr<PeerSession> session)
     data["description"] = *local;
     data["session_id"] = session->sessionId.toStdString();
     data["media"] = "video";
-    if (!co_await sendSignedSignal(QStringLiteral("offer"), std::move(data))) {
+    if (!co_await signalling_->sendSignedSignal(QStringLiteral("offer"), std::move(data))) {
         // No answer comes for an offer that never left: the next one may go.
         session->offerInFlight = false;
         co_return;
@@ -221,7 +210,7 @@ QCoro::Task<> SessionController::sendAnswer(std::shared_ptr<PeerSession> session
     data["from"] = selfId_.toStdString();
     data["description"] = *local;
     data["session_id"] = session->sessionId.toStdString();
-    if (co_await sendSignedSignal(QStringLiteral("answer"), std::move(data)) && self) {
+    if (co_await signalling_->sendSignedSignal(QStringLiteral("answer"), std::move(data)) && self) {
         sendHeldCandidates(session);
     }
 }
@@ -252,7 +241,7 @@ void SessionController::sendCandidate(const PeerSession& session, const Json& ca
                              {"sdpMid", candidate.value("sdpMid", Json())},
                              {"candidate", candidate.value("candidate", Json())}};
     data["session_id"] = session.sessionId.toStdString();
-    sendSignedSignal(QStringLiteral("candidate"), std::move(data));
+    signalling_->sendSignedSignal(QStringLiteral("candidate"), std::move(data));
 }
 
 void SessionController::sendHeldCandidates(const std::shared_ptr<PeerSession>& session) {
@@ -268,7 +257,7 @@ void SessionController::sendHeldCandidates(const std::shared_ptr<PeerSession>& s
 
 void SessionController::onConnectionState(const std::shared_ptr<PeerConnection>& pc,
                                           PeerConnectionState state) {
-    if (pc != peerConnection_) {
+    if (pc != peerConnection()) {
         return;  // a connection that was let go
     }
     switch (state) {
@@ -307,11 +296,11 @@ void SessionController::endLostSession() {
 void SessionController::onControlChannelState(const std::shared_ptr<PeerConnection>& pc,
                                               DataChannelState state) {
     // Commands travel only on the control channel: without it the session cannot go on.
-    if (state == DataChannelState::Open && pc && pc == peerConnection_) {
+    if (state == DataChannelState::Open && pc && pc == peerConnection()) {
         onControlChannelOpen();
         return;
     }
-    if (state == DataChannelState::Closed && pc && pc == peerConnection_) {
+    if (state == DataChannelState::Closed && pc && pc == peerConnection()) {
         AppLog::logger().debug("control channel closed");
         endLostSession();
         refresh();
@@ -327,25 +316,30 @@ void SessionController::onRemoteTrack(const RemoteTrack& track) {
     refresh();
 }
 
-void SessionController::onDataChannel(std::shared_ptr<DataChannel> channel) {
+void SessionController::onDataChannel(const std::weak_ptr<PeerSession>& weakSession,
+                                      std::shared_ptr<DataChannel> channel) {
     AppLog::logger().info("{}", channel->label().toStdString());
     if (channel->label() != kControlChannelLabel) {
         return;  // file channels are taken by the file transfer
+    }
+    const std::shared_ptr<PeerSession> session = weakSession.lock();
+    if (!session || !session->pc) {
+        return;  // the session ended meanwhile
     }
     // Commands this side sends travel on the channel the peer made from now on.
     std::weak_ptr<DataChannel> weak = channel;
     channel->onStateChange = [this, weak](DataChannelState state) {
         const std::shared_ptr<DataChannel> peerChannel = weak.lock();
-        if (state == DataChannelState::Open && peerChannel && peerChannel == controlChannel_) {
-            sendSystemChatLine(QStringLiteral("连接成功"));
+        if (state == DataChannelState::Open && peerChannel && peerChannel == controlChannel()) {
+            sendSystemChatLine(session_notices::kConnected);
         }
     };
     channel->onText = [this](const QString& text) { handlePeerChannelMessage(text); };
-    controlChannel_ = std::move(channel);
+    session->controlChannel = std::move(channel);
 }
 
 void SessionController::onControlChannelOpen() {
-    sendSystemChatLine(QStringLiteral("连接成功"));
+    sendSystemChatLine(session_notices::kConnected);
     sendLocalDeviceInfo();
 }
 

@@ -1,13 +1,8 @@
 #include "app/session/controller/SessionController.h"
 
-#include <qcoro/qcoronetworkreply.h>
 #include <QDateTime>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPointer>
 
-#include "app/core/api/Endpoints.h"
-#include "app/core/json/BoundedJson.h"
 #include "app/core/logging/AppLog.h"
 #include "app/core/platform/ChannelCall.h"
 #include "app/core/services/Notifier.h"
@@ -15,34 +10,16 @@
 #include "app/core/routing/Router.h"
 #include "app/core/state/AppController.h"
 #include "app/core/device/facts/SystemFacts.h"
-#include "app/core/crypto/AppCrypto.h"
 #include "app/session/panel/ControlPanelRoute.h"
-#include "app/session/signalling/IceConfig.h"
-#include "app/session/signalling/TurnRefresh.h"
 
 namespace app {
 
 namespace {
 
-Json noIceServers() {
-    return Json{{"iceServers", Json::array()}};
-}
-
 // The platform's native calls (answered on Android only).
 const QString kNativeChannel = QStringLiteral("telmora/native");
 
-bool namesIceServer(const Json& iceConfig) {
-    const auto servers = iceConfig.find("iceServers");
-    return servers != iceConfig.end() && servers->is_array() && !servers->empty();
-}
-
 }  // namespace
-
-QString signalingStateText(SessionController::SignalingState state) {
-    return state == SessionController::SignalingState::ConnectionOpen
-               ? QStringLiteral("SignalingState.ConnectionOpen")
-               : QStringLiteral("SignalingState.ConnectionClosed");
-}
 
 QString callRoleText(SessionController::CallRole role) {
     switch (role) {
@@ -78,11 +55,9 @@ SessionController::SessionController(Dependencies dependencies, Clock nowMs, Ses
                                      QObject* parent)
     : Controller(parent),
       appController_(dependencies.appController),
-      crypto_(dependencies.crypto),
       api_(dependencies.api),
       messenger_(dependencies.messenger),
       notifier_(dependencies.notifier),
-      endpoints_(std::move(dependencies.endpoints)),
       deviceInfo_(dependencies.deviceInfo ? std::move(dependencies.deviceInfo)
                                           : std::function<DeviceInfo()>(
                                                 [] { return readDeviceInfo(readSystemFacts()); })),
@@ -98,7 +73,6 @@ SessionController::SessionController(Dependencies dependencies, Clock nowMs, Ses
               : ConnPwdCheck([checker = connPwdChecker_.get()](QString pwd, QString hash) {
                     return checker->check(std::move(pwd), std::move(hash));
                 })),
-      iceConfig_(noIceServers()),
       hostInput_(std::move(dependencies.hostInput)),
       hostPointer_([this](const MouseArgs& call) {
           if (hostInput_) {
@@ -119,24 +93,21 @@ SessionController::SessionController(Dependencies dependencies, Clock nowMs, Ses
     remoteInput_ = std::make_unique<RemoteInputController>(std::move(sinks));
     QObject::connect(this, &Controller::refreshed, this, &SessionController::notifyMenuIfChanged);
     loadInputLibrary();
-    lastMessageAt_ = nowMs_();
-    watchdog_.setInterval(timing_.watchdogIntervalMs);
-    QObject::connect(&watchdog_, &QTimer::timeout, this, [this] { connectSignalling(); });
+    signalling_ = std::make_unique<SignallingClient>(SignallingClient::Dependencies{
+        appController_, dependencies.crypto, api_, std::move(dependencies.endpoints), nowMs_,
+        timing_.watchdogIntervalMs});
+    QObject::connect(signalling_.get(), &SignallingClient::messageReceived, this,
+                     [this](const ReceivedMessage& message) { handleSignallingMessage(message); });
     setupTimer_.setSingleShot(true);
     setupTimer_.setInterval(timing_.setupTimeoutMs);
     QObject::connect(&setupTimer_, &QTimer::timeout, this, [this] { onSetupTimeout(); });
 }
 
 SessionController::~SessionController() {
-    // The socket's and the peer connection's callbacks point at this controller: silence them
-    // before the members go.
-    if (signallingSocket_) {
-        signallingSocket_->onOpen = nullptr;
-        signallingSocket_->onMessage = nullptr;
-        signallingSocket_->onClose = nullptr;
-    }
-    if (peerConnection_) {
-        peerConnection_->silence();
+    // The peer connections' callbacks point at this controller: silence them before the
+    // members go.
+    if (const std::shared_ptr<PeerConnection> pc = peerConnection()) {
+        pc->silence();
     }
     for (const auto& [id, session] : sessions_) {
         if (session->pc) {
@@ -160,189 +131,8 @@ void SessionController::createId() {
         selfId_ = QString::fromStdString(*device.connId);
         connPwd_ = QString::fromStdString(device.connPwd.value_or(std::string()));
     }
-    // Started once per run: a second call must not add a timer or a connection.
-    if (!watchdog_.isActive()) {
-        connectSignalling();
-        watchdog_.start();
-    }
+    signalling_->start(selfId_);
     refresh();
-}
-
-void SessionController::connectSignalling() {
-    if (selfId_.isEmpty()) {
-        // The server binds a connection to the ID announced in "new"; without one there is
-        // nothing to announce.
-        AppLog::logger().debug("signalling: no device ID yet, not connecting");
-        return;
-    }
-    if (turnCredentialsDue() && !turnRequestPending_) {
-        fetchTurnCredential();
-    }
-    if (!signallingSocket_) {
-        signallingSocket_ =
-            std::make_unique<SignallingSocket>(endpoints_.webSocketUrl, endpoints_.tls);
-        signallingSocket_->onOpen = [this] { onSignallingOpen(); };
-        signallingSocket_->onMessage = [this](const QByteArray& text) {
-            onSignallingMessage(text);
-        };
-        signallingSocket_->onClose = [this](int code, const QString& reason) {
-            onSignallingClosed(code, reason);
-        };
-        AppLog::logger().debug("connect to {}", endpoints_.webSocketUrl.toString().toStdString());
-        startConnect();
-        return;
-    }
-    const qint64 now = nowMs_();
-    if (connectStartedAt_) {
-        // Let a connect under way finish; replace it only when it has hung.
-        if (now - *connectStartedAt_ <= kPendingConnectLimitMs) {
-            return;
-        }
-        AppLog::logger().debug("signalling connect did not finish, starting again");
-        startConnect();
-        return;
-    }
-    if (signalingState_ == SignalingState::ConnectionOpen) {
-        if (now - lastMessageAt_ > kSilenceLimitMs) {
-            AppLog::logger().debug("websocket连接检查超时");
-            setSignalingState(SignalingState::ConnectionClosed);
-            refresh();
-        }
-        return;
-    }
-    AppLog::logger().debug("signalingState: {}", signalingStateText(signalingState_).toStdString());
-    startConnect();
-}
-
-void SessionController::startConnect() {
-    connectStartedAt_ = nowMs_();
-    // connect() replaces (and silences) any earlier connection of the socket.
-    signallingSocket_->connect();
-}
-
-void SessionController::onSignallingOpen() {
-    connectStartedAt_.reset();
-    // The silence clock starts with the connection, so that a reconnect after a long silence is
-    // not judged by the old connection's last message.
-    lastMessageAt_ = nowMs_();
-    setSignalingState(SignalingState::ConnectionOpen);
-    refresh();
-    AppLog::logger().debug("{}", signalingStateText(signalingState_).toStdString());
-
-    Json hello = Json::object();
-    hello["name"] = selfId_.toStdString();
-    hello["id"] = selfId_.toStdString();
-    hello["user_agent"] = "test";
-    sendSignedSignal(QStringLiteral("new"), std::move(hello));
-    announceOnline();
-}
-
-QCoro::Task<> SessionController::announceOnline() {
-    DeviceRecord device = appController_.thisDevice();
-    device.status = 1;
-    appController_.setThisDevice(device);
-    // The answer is not used.
-    co_await api::updateDevice(api_, std::move(device));
-}
-
-void SessionController::onSignallingMessage(const QByteArray& text) {
-    QString error;
-    std::optional<ReceivedMessage> message = readMessage(text, &error);
-    if (!message) {
-        AppLog::logger().warn("signalling: unreadable message dropped ({} bytes): {}", text.size(),
-                              error.toStdString());
-        return;
-    }
-    // Any readable message, "keepalive" included, shows the connection is alive.
-    lastMessageAt_ = nowMs_();
-    if (!messageObserver) {
-        handleSignallingMessage(std::move(*message));
-        return;
-    }
-    handleSignallingMessage(*message);
-    messageObserver(*message);
-}
-
-void SessionController::onSignallingClosed(int code, const QString& reason) {
-    AppLog::logger().debug("Closed by server [{} => {}]!", code, reason.toStdString());
-    connectStartedAt_.reset();
-    setSignalingState(SignalingState::ConnectionClosed);
-    refresh();
-}
-
-QCoro::Task<bool> SessionController::sendSignedSignal(QString type, Json data) {
-    const QString ts = messageTimestamp(nowMs_() * 1000);
-    const std::string input = signingInput(data, ts);
-    QPointer<SessionController> self(this);
-    const std::optional<QString> sign = co_await crypto_.signText(QString::fromStdString(input));
-    if (!self) {
-        co_return false;
-    }
-    if (!sign) {
-        AppLog::logger().error("signalling: \"{}\" not sent, signing failed", type.toStdString());
-        co_return false;
-    }
-    if (!signallingSocket_ || !signallingSocket_->isOpen()) {
-        co_return false;
-    }
-    signallingSocket_->send(QByteArray::fromStdString(signedMessageText(type, data, ts, *sign)));
-    co_return true;
-}
-
-QCoro::Task<std::optional<Json>> SessionController::requestTurnCredential() {
-    QNetworkRequest request(endpoints_.turnUrl);
-    request.setSslConfiguration(endpoints_.tls);
-    request.setTransferTimeout(kTurnTimeoutMs);
-    QPointer<SessionController> self(this);
-    QNetworkReply* reply = network_.get(request);
-    co_await qCoro(reply).waitForFinished(std::chrono::milliseconds(kTurnTimeoutMs));
-    if (!self) {
-        co_return std::nullopt;
-    }
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owned(
-        reply, [](QNetworkReply* r) { r->deleteLater(); });
-    if (!reply->isFinished()) {
-        reply->abort();
-        AppLog::logger().warn("TURN credentials: no answer in time");
-        co_return std::nullopt;
-    }
-    if (reply->error() != QNetworkReply::NoError) {
-        AppLog::logger().warn("TURN credentials: {}", reply->errorString().toStdString());
-        co_return std::nullopt;
-    }
-    BoundedJson answer = parseBoundedJson(reply->readAll());
-    if (!answer.ok() || !answer.value.is_object()) {
-        AppLog::logger().warn("TURN credentials: the answer is not a JSON object{}",
-                              answer.ok() ? "" : ": " + answer.faultText());
-        co_return std::nullopt;
-    }
-    co_return std::move(answer.value);
-}
-
-QCoro::Task<> SessionController::fetchTurnCredential() {
-    turnRequestPending_ = true;
-    QPointer<SessionController> self(this);
-    std::optional<Json> answer = co_await requestTurnCredential();
-    if (!self) {
-        co_return;
-    }
-    turnRequestPending_ = false;
-    if (!answer) {
-        co_return;
-    }
-    Json config = iceConfigFrom(*answer);
-    // An answer that names no server is not kept: a later tick asks again.
-    if (!namesIceServer(config)) {
-        AppLog::logger().warn("TURN credentials: the answer names no server");
-        co_return;
-    }
-    turnRefreshAtMs_ = turnRefreshAt(*answer, nowMs_());
-    turnAnswer_ = std::move(answer);
-    iceConfig_ = std::move(config);
-}
-
-bool SessionController::turnCredentialsDue() const {
-    return !turnAnswer_ || (turnRefreshAtMs_ && nowMs_() >= *turnRefreshAtMs_);
 }
 
 void SessionController::attachRouter(Router* router) {
@@ -376,6 +166,10 @@ void SessionController::reset() {
     progress_ = 0.0;
 }
 
+bool SessionController::sessionUnderWay() const {
+    return !pendingSessionId_.isEmpty() || peerConnection() != nullptr;
+}
+
 QCoro::Task<> SessionController::hangup(QString skipBye) {
     AppLog::logger().debug("hangup");
     ++hangups_;
@@ -383,14 +177,14 @@ QCoro::Task<> SessionController::hangup(QString skipBye) {
     setupTimer_.stop();
     // The connection is let go at once, so that a second hang-up (or the connection's own
     // "closed" event) finds nothing left to close.
-    std::shared_ptr<PeerConnection> pc = std::move(peerConnection_);
-    peerConnection_.reset();
-    controlChannel_.reset();
-    remoteVideoTrackId_.clear();
     std::shared_ptr<PeerSession> session = currentSession_;
+    std::shared_ptr<PeerConnection> pc;
     if (session) {
+        pc = std::move(session->pc);
         session->pc.reset();
+        session->controlChannel.reset();
     }
+    remoteVideoTrackId_.clear();
     if (pc) {
         co_await releasePeerConnection(pc);
         if (!self) {
@@ -429,7 +223,7 @@ QCoro::Task<> SessionController::hangup(QString skipBye) {
 
 void SessionController::endBeforeQuit(std::chrono::milliseconds bound) {
     // Nothing may reconnect or start a session while the program winds down.
-    watchdog_.stop();
+    signalling_->stopWatchdog();
     setupTimer_.stop();
     QEventLoop loop;
     QTimer::singleShot(bound, &loop, &QEventLoop::quit);
@@ -437,11 +231,11 @@ void SessionController::endBeforeQuit(std::chrono::milliseconds bound) {
     // controller when time is up.
     QCoro::Task<> ending = [](QPointer<SessionController> self,
                               QPointer<QEventLoop> waiting) -> QCoro::Task<> {
-        if (self && (self->peerConnection_ || self->currentSession_)) {
+        if (self && (self->sessionUnderWay() || self->currentSession_)) {
             co_await self->hangup();
         }
-        if (self && self->signallingSocket_) {
-            co_await self->signallingSocket_->close(std::chrono::milliseconds(1000));
+        if (self) {
+            co_await self->signalling_->close(std::chrono::milliseconds(1000));
         }
         if (waiting) {
             waiting->quit();
@@ -486,14 +280,6 @@ void SessionController::notify(const QString& title, const QString& text) {
 void SessionController::setProgress(double progress) {
     progress_ = progress;
     refresh();
-}
-
-void SessionController::setSignalingState(SignalingState state) {
-    if (signalingState_ == state) {
-        return;
-    }
-    signalingState_ = state;
-    emit signalingStateChanged();
 }
 
 }  // namespace app

@@ -1,14 +1,13 @@
 // The remote-session controller, one per process and present on both ends of a session: the
 // controlling side (role Calling) and the controlled side, the host (role Called).
 //
-// It holds the signalling connection (SessionController.cpp), the messages and set-up of a
-// session (SessionMessages.cpp), the session's peer connection (PeerConnectionSetup.cpp) and the
-// host service with its password check (HostService.cpp). The media plug-in is reached only
-// through its channel.
+// It owns the signalling client and holds the session's life: the messages and set-up of a
+// session (SessionMessages.cpp), the session's peer connection (PeerConnectionSetup.cpp),
+// hang-up (SessionController.cpp) and the host service with its password check
+// (HostService.cpp). The media plug-in is reached only through its channel.
 #pragma once
 
 #include <qcoro/qcorotask.h>
-#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QTimer>
 #include <chrono>
@@ -27,7 +26,6 @@
 #include "app/session/commands/ChannelCommand.h"
 #include "app/session/commands/CommandRoutes.h"
 #include "app/session/controller/SessionViewFlags.h"
-#include "app/session/controller/SignallingEndpoints.h"
 #include "app/session/host/HostInput.h"
 #include "app/session/host/HostPointerReader.h"
 #include "app/session/host/SystemCommands.h"
@@ -35,7 +33,8 @@
 #include "app/session/media/MediaClient.h"
 #include "app/session/menu/SessionMenu.h"
 #include "app/session/setup/PeerSession.h"
-#include "app/session/signalling/SignallingSocket.h"
+#include "app/session/signalling/SignallingClient.h"
+#include "app/session/signalling/SignallingEndpoints.h"
 #include "app/session/signalling/SignedMessage.h"
 #include "telmora/messenger.h"
 
@@ -65,8 +64,7 @@ struct SessionTiming {
 
 class SessionController : public Controller {
     Q_OBJECT
-    Q_PROPERTY(SignalingState signalingState READ signalingState NOTIFY signalingStateChanged)
-    Q_PROPERTY(bool signallingOpen READ signallingOpen NOTIFY signalingStateChanged)
+    Q_PROPERTY(app::SignallingClient* signalling READ signalling CONSTANT)
     Q_PROPERTY(bool serviceIsOpen READ serviceIsOpen NOTIFY refreshed)
     Q_PROPERTY(double progress READ progress NOTIFY refreshed)
     Q_PROPERTY(CallRole callRole READ callRole NOTIFY refreshed)
@@ -101,8 +99,6 @@ class SessionController : public Controller {
     // The app-state controller, for the permission layer.
     Q_PROPERTY(QObject* appState READ appStateObject CONSTANT)
 public:
-    enum class SignalingState { ConnectionOpen, ConnectionClosed };
-    Q_ENUM(SignalingState)
     enum class CallRole { None, Calling, Called };
     Q_ENUM(CallRole)
     // How startHostService asks the local user first.
@@ -113,12 +109,6 @@ public:
     };
 
     using Clock = std::function<qint64()>;
-
-    // Silence after which an open connection counts as lost.
-    static constexpr qint64 kSilenceLimitMs = 20000;
-    // A connect that has neither opened nor failed after this long is given up and replaced.
-    static constexpr qint64 kPendingConnectLimitMs = 20000;
-    static constexpr int kTurnTimeoutMs = 10000;
 
     using Timing = SessionTiming;
 
@@ -146,7 +136,7 @@ public:
     };
 
     // nowMs: milliseconds since the epoch (the system clock when empty); tests pass their own
-    // clock and a long watchdog interval, and tick by calling connectSignalling().
+    // clock and a long watchdog interval, and tick the signalling client by hand.
     SessionController(Dependencies dependencies, Clock nowMs = {},
                       SessionTiming timing = SessionTiming(), QObject* parent = nullptr);
     ~SessionController() override;
@@ -159,21 +149,10 @@ public:
     // The hook for this device's registration: takes the device's ID and connection password
     // and starts signalling.
     void startSignallingFor(const DeviceRecord& device);
-    // Takes selfId/connPwd from this device's record, connects and starts the watchdog. Only the
-    // first call does this; later calls take the record's values again and refresh.
+    // Takes selfId/connPwd from this device's record and starts the signalling client (which
+    // connects once per run); later calls take the record's values again and refresh.
     void createId();
-    // One watchdog tick: (re)connects a closed connection, closes a silent one, and asks for
-    // the TURN credentials again while none are cached. Does nothing without a device ID.
-    void connectSignalling();
-    void onSignallingOpen();
-    void onSignallingMessage(const QByteArray& text);
-    void onSignallingClosed(int code, const QString& reason);
-    // Signs data + ts with the app's key and sends the message; yields whether it was sent
-    // (nothing is sent when signing fails or there is no connection).
-    QCoro::Task<bool> sendSignedSignal(QString type, Json data);
-    // GET of the TURN credential URL (certificates checked, 10 s time-out); the decoded answer
-    // when it is a JSON object, else nothing.
-    QCoro::Task<std::optional<Json>> requestTurnCredential();
+    SignallingClient* signalling() const { return signalling_.get(); }
 
     // A new connection password: from now on the host accepts only proofs of this one.
     void setConnPwd(const QString& connPwd) { connPwd_ = connPwd; }
@@ -365,25 +344,21 @@ public:
 
     // ---- state ----
 
-    SignalingState signalingState() const { return signalingState_; }
-    bool signallingOpen() const { return signalingState_ == SignalingState::ConnectionOpen; }
     CallRole callRole() const { return callRole_; }
     bool serviceIsOpen() const { return serviceIsOpen_; }
     double progress() const { return progress_; }
     const QString& selfId() const { return selfId_; }
     const QString& connPwd() const { return connPwd_; }
     const QString& peerId() const { return peerId_; }
-    qint64 lastMessageAt() const { return lastMessageAt_; }
-    const std::optional<Json>& turnAnswer() const { return turnAnswer_; }
-    const Json& iceConfig() const { return iceConfig_; }
-    const SignallingSocket* signallingSocket() const { return signallingSocket_.get(); }
-    bool watchdogRunning() const { return watchdog_.isActive(); }
-    bool connectPending() const { return connectStartedAt_.has_value(); }
-    bool turnRequestPending() const { return turnRequestPending_; }
     const std::map<QString, std::shared_ptr<PeerSession>>& sessions() const { return sessions_; }
     const std::shared_ptr<PeerSession>& currentSession() const { return currentSession_; }
-    const std::shared_ptr<PeerConnection>& peerConnection() const { return peerConnection_; }
-    const std::shared_ptr<DataChannel>& controlChannel() const { return controlChannel_; }
+    // The current session's connection and control channel (none between sessions).
+    std::shared_ptr<PeerConnection> peerConnection() const {
+        return currentSession_ ? currentSession_->pc : nullptr;
+    }
+    std::shared_ptr<DataChannel> controlChannel() const {
+        return currentSession_ ? currentSession_->controlChannel : nullptr;
+    }
     bool mediaStarted() const { return mediaStarted_; }
     bool microphoneOn() const { return microphoneOn_; }
     bool warningDontShowAgain() const { return warningDontShowAgain_; }
@@ -404,8 +379,6 @@ public:
     QVariantList mainMenuView() const;
     QVariantList subMenuView() const;
 
-    // Receives every readable signalling message after the controller has acted on it.
-    std::function<void(const ReceivedMessage&)> messageObserver;
     // The file commands, carried out by the file transfer.
     std::function<void(const RoutedCommand&)> fileCommandHandler;
 
@@ -415,7 +388,6 @@ public:
     static Json receiveOffConstraints();
 
 signals:
-    void signalingStateChanged();
     // The host-service warning dialog is to be shown (see the confirm/cancel answers).
     void hostServiceWarningRequested();
     // A start of the host service has ended, on or not (or its warning was cancelled).
@@ -444,12 +416,8 @@ private:
     };
     void notifyMenuIfChanged();
 
-    void setSignalingState(SignalingState state);
-    void startConnect();
-    QCoro::Task<> fetchTurnCredential();
-    // No TURN answer yet, or the one cached is halfway through its lifetime.
-    bool turnCredentialsDue() const;
-    QCoro::Task<> announceOnline();
+    // A session's peer connection is being opened or is current: a new session ends it first.
+    bool sessionUnderWay() const;
 
     void notify(const QString& title, const QString& text);
     void setProgress(double progress);
@@ -487,7 +455,8 @@ private:
     void onControlChannelState(const std::shared_ptr<PeerConnection>& pc, DataChannelState state);
     // The peer connection is lost: notice "连接已经断开" and a hang-up without "bye".
     void endLostSession();
-    void onDataChannel(std::shared_ptr<DataChannel> channel);
+    void onDataChannel(const std::weak_ptr<PeerSession>& session,
+                       std::shared_ptr<DataChannel> channel);
     QCoro::Task<> releasePeerConnection(std::shared_ptr<PeerConnection> pc);
     // A set-up step failed: the half-made connection is released.
     QCoro::Task<> abandonPeerConnection(std::shared_ptr<PeerConnection> pc, QString step,
@@ -524,30 +493,22 @@ private:
     QCoro::Task<> releaseStream(std::optional<LocalStream>& stream);
 
     AppController& appController_;
-    AppCrypto& crypto_;
     ApiClient& api_;
     telmora::Messenger* messenger_;
     QPointer<Notifier> notifier_;
     QPointer<Router> router_;
-    SignallingEndpoints endpoints_;
     std::function<DeviceInfo()> deviceInfo_;
     QUrl serviceWarningImage_;
     Clock nowMs_;
     Timing timing_;
-    QTimer watchdog_;
     QTimer setupTimer_;
-    QNetworkAccessManager network_;
     MediaClient media_;
 
     bool serviceIsOpen_ = false;
-    qint64 lastMessageAt_ = 0;
     QString selfId_;
     QString connPwd_;
     QString peerId_;
     CallRole callRole_ = CallRole::None;
-    SignalingState signalingState_ = SignalingState::ConnectionClosed;
-    std::shared_ptr<PeerConnection> peerConnection_;
-    std::shared_ptr<DataChannel> controlChannel_;
     bool mediaStarted_ = false;
     bool microphoneOn_ = false;
     bool remoteSoundOn_ = false;
@@ -578,18 +539,13 @@ private:
     std::optional<LocalStream> microphoneStream_;
     QString videoSenderTrack_;
     QString audioSenderTrack_;
-    std::unique_ptr<SignallingSocket> signallingSocket_;
-    std::optional<qint64> connectStartedAt_;  // a connect is under way since then
-    std::optional<Json> turnAnswer_;
-    std::optional<qint64> turnRefreshAtMs_;  // none: the answer is kept for the run
-    bool turnRequestPending_ = false;
+    std::unique_ptr<SignallingClient> signalling_;
     std::map<QString, std::shared_ptr<PeerSession>> sessions_;
     std::shared_ptr<PeerSession> currentSession_;
     // The session whose createSession is opening its peer connection.
     QString pendingSessionId_;
     // Counts hang-ups, so that a set-up can tell it was hung up while it waited.
     quint64 hangups_ = 0;
-    Json iceConfig_;
     // "linux", "windows", "android", ...: chooses the input path and the system commands.
     std::string platform_;
     std::shared_ptr<HostInput> hostInput_;
@@ -604,8 +560,6 @@ private:
     std::unique_ptr<RemoteInputController> remoteInput_;
 };
 
-// "SignalingState.ConnectionOpen" / "SignalingState.ConnectionClosed".
-QString signalingStateText(SessionController::SignalingState state);
 // "CallRole.None" / "CallRole.Calling" / "CallRole.Called".
 QString callRoleText(SessionController::CallRole role);
 

@@ -73,13 +73,13 @@ QCoro::Task<> SessionController::connectToDevice(QString peerId, QString typedPw
         notify(notices::kTipTitle, notices::kOwnDevice);
         co_return;
     }
-    if (signalingState_ != SignalingState::ConnectionOpen || selfId_.isEmpty()) {
+    if (!signalling_->isOpen() || selfId_.isEmpty()) {
         notify(notices::kTipTitle, notices::kSignallingClosed);
         co_return;
     }
     QPointer<SessionController> self(this);
     // A session still running is ended (with "bye") before the next one replaces it.
-    if (peerConnection_) {
+    if (sessionUnderWay()) {
         co_await hangup();
         if (!self) {
             co_return;
@@ -118,7 +118,7 @@ QCoro::Task<> SessionController::connectToDevice(QString peerId, QString typedPw
     auth["cryptConnPwd"] = proof.toStdString();
     auth["session_id"] = sessionId.toStdString();
     setupTimer_.start();
-    co_await sendSignedSignal(QStringLiteral("auth"), std::move(auth));
+    co_await signalling_->sendSignedSignal(QStringLiteral("auth"), std::move(auth));
     AppLog::logger().info("connectPeer");
 }
 
@@ -162,10 +162,7 @@ QCoro::Task<bool> SessionController::createSession(QString sessionId) {
         // Hung up while the connection was being opened: it is let go unused.
         std::shared_ptr<PeerConnection> pc = std::move(session->pc);
         session->pc.reset();
-        if (peerConnection_ == pc) {
-            peerConnection_.reset();
-            controlChannel_.reset();
-        }
+        session->controlChannel.reset();
         co_await releasePeerConnection(pc);
         co_return false;
     }
@@ -189,7 +186,7 @@ QCoro::Task<bool> SessionController::sendAuthFail(QString to, QString desc) {
     data["to"] = to.toStdString();
     data["from"] = selfId_.toStdString();
     data["desc"] = desc.toStdString();
-    co_return co_await sendSignedSignal(QStringLiteral("authFail"), std::move(data));
+    co_return co_await signalling_->sendSignedSignal(QStringLiteral("authFail"), std::move(data));
 }
 
 QCoro::Task<> SessionController::handleAuth(Json data) {
@@ -265,7 +262,7 @@ QCoro::Task<> SessionController::handleAuth(Json data) {
         }
     });
     // The peer is bound only now that its proof was accepted.
-    if (peerConnection_) {
+    if (sessionUnderWay()) {
         co_await hangup();
         if (!self) {
             co_return;
@@ -452,7 +449,7 @@ void SessionController::handleLeave(const QString& peerId) {
     dropPendingCheck(peerId);
     // The peer of the running session is gone from the signalling server (its program ended):
     // its side of the connection will never answer again.
-    if (currentSession_ && currentSession_->peerId == peerId && peerConnection_) {
+    if (currentSession_ && currentSession_->peerId == peerId && currentSession_->pc) {
         endLostSession();
     }
     for (auto it = sessions_.begin(); it != sessions_.end();) {
@@ -464,7 +461,7 @@ QCoro::Task<bool> SessionController::sendBye(QString sessionId) {
     Json data = Json::object();
     data["session_id"] = sessionId.toStdString();
     data["from"] = selfId_.toStdString();
-    co_return co_await sendSignedSignal(QStringLiteral("bye"), std::move(data));
+    co_return co_await signalling_->sendSignedSignal(QStringLiteral("bye"), std::move(data));
 }
 
 void SessionController::onSetupTimeout() {

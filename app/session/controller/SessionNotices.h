@@ -1,4 +1,5 @@
-// The notices (title and text) that session set-up shows the user.
+// The texts a session shows the user or sends as a chat line: every notice of the session's parts
+// has its one copy here.
 #pragma once
 
 #include <QString>
@@ -28,5 +29,24 @@ inline const QString kOwnDevice = QStringLiteral("不能连接本设备");
 inline const QString kSignallingClosed = QStringLiteral("未连接到服务器，请稍后重试");
 inline const QString kSetupFailed = QStringLiteral("无法建立连接，请重试");
 inline const QString kSetupTimedOut = QStringLiteral("连接超时，请重试");
+
+// The chat line of both sides when the control channel opens.
+inline const QString kConnected = QStringLiteral("连接成功");
+// What a host answers a command that one of its device permissions keeps off.
+inline const QString kPermissionMissing =
+    QStringLiteral("远程设备没有打开相应权限，请先让远程设备打开权限");
+// The chat line of a host whose system command failed; %1 is the command.
+inline const QString kSystemCommandFailed = QStringLiteral("远程设备执行命令失败：%1");
+inline const QString kChatReceivedTitle = QStringLiteral("收到消息");
+inline const QString kClipboardReceivedTitle = QStringLiteral("收到剪贴板数据");
+inline const QString kClipboardReceivedText = QStringLiteral("可以直接粘贴");
+
+// The menu's modes and what cannot be shared.
+inline const QString kObserverModeOn = QStringLiteral("当前是观察者模式");
+inline const QString kControlModeOn = QStringLiteral("当前是控制模式");
+inline const QString kObserverModeBlocksInput =
+    QStringLiteral("当前是观察者模式，切换为控制模式才可以控制");
+inline const QString kScreenNotSent = QStringLiteral("无法发送本地桌面");
+inline const QString kCameraNotOpened = QStringLiteral("无法打开本地摄像头");
 
 }  // namespace app::session_notices

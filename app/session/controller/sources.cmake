@@ -8,7 +8,6 @@ list(APPEND TM_APP_SOURCES
     session/controller/SessionController.cpp session/controller/SessionController.h
     session/controller/SessionMessages.cpp
     session/controller/SessionNotices.h
-    session/controller/SessionViewFlags.h
-    session/controller/SignallingEndpoints.cpp session/controller/SignallingEndpoints.h)
+    session/controller/SessionViewFlags.h)
 list(APPEND TM_APP_QML session/controller/HostServiceWarningDialog.qml
     session/controller/PermissionPromptDialog.qml)

@@ -1,5 +1,6 @@
 // One remote session as both sides know it: the peer, the session ID the controlling side made,
-// the session's peer connection once it exists, and remote candidates that came before it.
+// the session's peer connection and control channel once they exist, and remote candidates that
+// came before them.
 #pragma once
 
 #include <QString>
@@ -10,6 +11,7 @@
 
 namespace app {
 
+class DataChannel;
 class PeerConnection;
 
 struct PeerSession {
@@ -17,6 +19,8 @@ struct PeerSession {
     QString sessionId;
     std::shared_ptr<PeerConnection> pc;
     std::vector<Json> candidates;
+    // Where this side's commands go: the channel this side made, then the one the peer made.
+    std::shared_ptr<DataChannel> controlChannel;
     // The connection has the peer's description: candidates can be added from now on.
     bool remoteDescriptionSet = false;
     // "bye" went out for this session (it is sent once).

@@ -76,8 +76,8 @@ protected:
     void expectSignallingAsTheServersDevice() {
         EXPECT_EQ(session->selfId(), QString::fromLatin1(kServerId));
         EXPECT_EQ(session->connPwd(), QString::fromLatin1(kServerPwd));
-        EXPECT_TRUE(session->watchdogRunning());
-        EXPECT_NE(session->signallingSocket(), nullptr);
+        EXPECT_TRUE(session->signalling()->watchdogRunning());
+        EXPECT_NE(session->signalling()->socket(), nullptr);
         EXPECT_TRUE(waitUntil([&] { return bound(kServerId); }));
     }
 
@@ -149,14 +149,14 @@ TEST_P(HomeStartWithoutIdTest, SignallingWaitsUntilARetryGivesTheDeviceAnId) {
     EXPECT_FALSE(home->registration().announced());
     EXPECT_FALSE(app::hasText(appController->thisDevice().connId));
     EXPECT_TRUE(session->selfId().isEmpty());
-    EXPECT_EQ(session->signallingSocket(), nullptr);
-    EXPECT_FALSE(session->watchdogRunning());
+    EXPECT_EQ(session->signalling()->socket(), nullptr);
+    EXPECT_FALSE(session->signalling()->watchdogRunning());
     EXPECT_TRUE(home->registrationRetryRunning());
 
     // The retry keeps asking while the server keeps failing, and still starts nothing.
     ASSERT_TRUE(waitUntil([&] { return deviceServer.bodies.size() >= 3; }));
     EXPECT_TRUE(session->selfId().isEmpty());
-    EXPECT_EQ(session->signallingSocket(), nullptr);
+    EXPECT_EQ(session->signalling()->socket(), nullptr);
     EXPECT_TRUE(home->registrationRetryRunning());
 
     deviceServer.answer = success(serverRecord());
@@ -230,7 +230,7 @@ TEST_F(HomeStartInFlightTest, AHomeReleasedWhileRegisteringStartsNothing) {
     ASSERT_TRUE(waitUntil([&] { return start.isReady(); }));
 
     EXPECT_TRUE(session->selfId().isEmpty());
-    EXPECT_EQ(session->signallingSocket(), nullptr);
+    EXPECT_EQ(session->signalling()->socket(), nullptr);
     EXPECT_FALSE(app::hasText(appController->thisDevice().connId));
 }
 
@@ -319,7 +319,8 @@ TEST_F(ConnectActionsTest, RecentRowOfThisDeviceDoesNothingAndAnotherConnects) {
     EXPECT_TRUE(snacks->isEmpty());
     EXPECT_EQ(session->callRole(), app::SessionController::CallRole::None);
     ASSERT_TRUE(waitUntil([&] {
-        return session->signalingState() == app::SessionController::SignalingState::ConnectionOpen;
+        return session->signalling()->state() ==
+               app::SignallingClient::SignalingState::ConnectionOpen;
     }));
     home->connectToRecent("999000111", "$2a$10$x");
     ASSERT_TRUE(waitUntil(

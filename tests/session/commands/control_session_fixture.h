@@ -5,6 +5,7 @@
 
 #include <QSignalSpy>
 
+#include "app/session/controller/SessionNotices.h"
 #include "plugins/media/media_channel.h"
 #include "tests/session/commands/fake_host.h"
 #include "tests/session/controller/two_device_fixture.h"
@@ -13,8 +14,7 @@ namespace tmtest {
 
 using namespace two_devices;
 
-inline const QString kPermissionMissing =
-    QStringLiteral("远程设备没有打开相应权限，请先让远程设备打开权限");
+using app::session_notices::kPermissionMissing;
 
 class ControlSessionFixture : public TwoDeviceFixture {
 protected:

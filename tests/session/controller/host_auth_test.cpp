@@ -40,9 +40,10 @@ class HostAuthTest : public tmtest::TwoDeviceFixture {
 protected:
     void SetUp() override {
         TwoDeviceFixture::SetUp();
-        host->messageObserver = [this](const app::ReceivedMessage& message) {
-            received.push_back(message.type);
-        };
+        // Connected after the host's own handling: it sees each message once the host has acted.
+        QObject::connect(
+            host->signalling(), &app::SignallingClient::messageReceived,
+            [this](const app::ReceivedMessage& message) { received.push_back(message.type); });
         tmtest::await(host->startHostService(SessionController::ServiceStart::Force));
     }
 

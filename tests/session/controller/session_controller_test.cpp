@@ -1,26 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <QDateTime>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <algorithm>
-#include <chrono>
-
-#include "app/core/crypto/AppCrypto.h"
-#include "app/core/settings/AppSettings.h"
 #include "app/core/state/AppController.h"
 #include "app/session/controller/SessionController.h"
-#include "plugins/rsa/rsa_channel.h"
-#include "plugins/rsa/rsa_ops.h"
-#include "telmora/messenger.h"
 #include "tests/session/controller/session_fixture.h"
 #include "tests/support/qt_wait.h"
 
 namespace {
 
-using app::Json;
 using app::SessionController;
-using State = SessionController::SignalingState;
+using State = app::SignallingClient::SignalingState;
 using tmtest::waitUntil;
 
 constexpr const char* kDeviceId = "318204557";
@@ -29,336 +17,27 @@ class SessionControllerTest : public tmtest::SessionFixture {
 protected:
     void SetUp() override {
         SessionFixture::SetUp();
-        controller = makeController();
+        controller = makeController(*appController);
     }
 
-    std::unique_ptr<SessionController> makeController(std::optional<quint16> port = {}) {
-        return SessionFixture::makeController(*appController, port);
-    }
-
-    // Registers this device and starts signalling as the registration hook does.
-    void startWith(const std::string& connId) {
-        appController->setThisDevice(device(connId));
-        controller->startSignallingFor(appController->thisDevice());
-    }
-
-    int openConnections() { return server->signalling().openConnections(); }
-
-    // Opened and announced: the server has bound the device and recorded `count` "new" frames.
-    bool announced(std::size_t count) {
-        return controller->signalingState() == State::ConnectionOpen &&
-               framesOfType("new").size() == count &&
-               server->signalling().connectionsJson()["bound"].contains(kDeviceId);
-    }
-
-    // One watchdog tick that also records the most connections the server ever held.
-    void tick() {
-        controller->connectSignalling();
-        noteConnections();
-    }
-    void noteConnections() { maxOpen = std::max(maxOpen, openConnections()); }
-    bool waitNoting(const std::function<bool()>& done) {
-        return waitUntil([&] {
-            noteConnections();
-            return done();
-        });
-    }
-
-    int maxOpen = 0;
     std::unique_ptr<SessionController> controller;
 };
 
-TEST_F(SessionControllerTest, AnnouncesItselfWithASignedNewAndGoesOnline) {
-    startWith(kDeviceId);
-    EXPECT_TRUE(controller->watchdogRunning());
-    ASSERT_TRUE(waitNoting([&] { return announced(1); }));
+// The registration hook hands over this device's record: the session takes its ID and password
+// and its signalling client goes online with that ID.
+TEST_F(SessionControllerTest, StartSignallingForTakesTheRecordAndConnectsAsThatDevice) {
+    appController->setThisDevice(device(kDeviceId));
+    controller->startSignallingFor(appController->thisDevice());
+    EXPECT_TRUE(controller->signalling()->watchdogRunning());
+    ASSERT_TRUE(waitUntil([&] {
+        return controller->signalling()->state() == State::ConnectionOpen &&
+               framesOfType("new").size() == 1 &&
+               server->signalling().connectionsJson()["bound"].contains(kDeviceId);
+    }));
     EXPECT_EQ(controller->selfId(), kDeviceId);
     EXPECT_EQ(controller->connPwd(), "pw-1234");
-    EXPECT_EQ(openConnections(), 1);
-
-    const Json frame = framesOfType("new").front();
-    EXPECT_EQ(frame["from"], kDeviceId);
-    EXPECT_EQ(frame["data"],
-              (Json{{"name", kDeviceId}, {"id", kDeviceId}, {"user_agent", "test"}}));
-    const Json sent = Json::parse(frame["text"].get<std::string>());
-    const std::string ts = sent["ts"].get<std::string>();
-    EXPECT_EQ(ts, std::to_string(now));
-    // The signature covers the data's compact text exactly as sent, then ts.
-    const std::string publicKey = crypto.keyPair()->publicKey.toStdString();
-    EXPECT_TRUE(
-        rsaops::verifyPss(sent["data"].dump() + ts, sent["sign"].get<std::string>(), publicKey));
-    EXPECT_FALSE(
-        rsaops::verifyPss(sent["data"].dump() + "0", sent["sign"].get<std::string>(), publicKey));
-
-    ASSERT_TRUE(waitUntil([&] { return requestsTo("/api/base/updateDeviceByApp") == 1; }));
-    const auto& all = requests();
-    const Json put = *std::find_if(all.begin(), all.end(), [](const Json& r) {
-        return r["path"] == "/api/base/updateDeviceByApp";
-    });
-    EXPECT_EQ(put["method"], "PUT");
-    const Json body = Json::parse(put["body"].get<std::string>());
-    EXPECT_EQ(body["status"], 1);
-    EXPECT_EQ(body["connId"], kDeviceId);
-    EXPECT_EQ(appController->thisDevice().status, 1);
-}
-
-TEST_F(SessionControllerTest, FailedSignatureSendsNothing) {
-    app::AppCrypto noKey(&messenger);
-    auto unsignedController = SessionFixture::makeController(*appController, {}, &noKey);
-    SessionController& unsigned_ = *unsignedController;
-    appController->setThisDevice(device(kDeviceId));
-    unsigned_.createId();
-    ASSERT_TRUE(waitUntil([&] { return unsigned_.signalingState() == State::ConnectionOpen; }));
-    EXPECT_FALSE(tmtest::await(unsigned_.sendSignedSignal("new", Json{{"id", kDeviceId}})));
-    // Online is still reported; a frame sent after the failed signature would be recorded first.
-    ASSERT_TRUE(waitUntil([&] { return requestsTo("/api/base/updateDeviceByApp") == 1; }));
-    EXPECT_TRUE(server->signalling().receivedMessages().empty());
-}
-
-TEST_F(SessionControllerTest, CreateIdTwiceKeepsOneConnectionAndOneTimer) {
-    startWith(kDeviceId);
-    controller->createId();
-    ASSERT_TRUE(waitNoting([&] { return announced(1); }));
-    const app::SignallingSocket* socket = controller->signallingSocket();
-    controller->createId();
-    // A second start would reconnect the socket: a connect would be under way again.
-    EXPECT_FALSE(controller->connectPending());
-    EXPECT_EQ(controller->signallingSocket(), socket);
-    EXPECT_TRUE(controller->watchdogRunning());
-    EXPECT_EQ(openConnections(), 1);
-    EXPECT_EQ(maxOpen, 1);
-}
-
-TEST_F(SessionControllerTest, TickWhileConnectingDoesNothing) {
-    startWith(kDeviceId);
-    ASSERT_TRUE(controller->connectPending());
-    const app::SignallingSocket* socket = controller->signallingSocket();
-    now += 5000;
-    tick();
-    tick();
-    ASSERT_TRUE(waitNoting([&] { return announced(1); }));
-    EXPECT_EQ(controller->signallingSocket(), socket);
-    EXPECT_EQ(maxOpen, 1);
-}
-
-TEST_F(SessionControllerTest, HandshakeThatTakesLongIsNotRestartedByEachTick) {
-    // A server that accepts connections and never answers: every connect stays under way.
-    QTcpServer stalling;
-    ASSERT_TRUE(stalling.listen(QHostAddress::LocalHost));
-    QList<QTcpSocket*> accepted;
-    QObject::connect(&stalling, &QTcpServer::newConnection,
-                     [&] { accepted.append(stalling.nextPendingConnection()); });
-    controller = makeController(stalling.serverPort());
-    startWith(kDeviceId);
-    // The WebSocket connect and the TURN request (which stays pending too).
-    ASSERT_TRUE(waitUntil([&] { return accepted.size() == 2; }));
-    for (int i = 0; i < 6; ++i) {
-        now += 3000;
-        tick();
-    }
-    EXPECT_TRUE(controller->connectPending());
-    // A connect that hangs past the limit is replaced; restarted ticks would have come first.
-    now += 3000;
-    tick();
-    ASSERT_TRUE(waitUntil([&] { return accepted.size() >= 3; }));
-    EXPECT_EQ(accepted.size(), 3);
-    EXPECT_TRUE(controller->turnRequestPending());
-    EXPECT_EQ(controller->signalingState(), State::ConnectionClosed);
-}
-
-TEST_F(SessionControllerTest, EmptyDeviceIdNeverConnects) {
-    startWith("");
-    now += 30000;
-    tick();
-    tick();
-    EXPECT_EQ(controller->signallingSocket(), nullptr);
-    EXPECT_FALSE(controller->turnRequestPending());
-    EXPECT_EQ(controller->signalingState(), State::ConnectionClosed);
-    EXPECT_EQ(openConnections(), 0);
-    EXPECT_EQ(requestsTo("/api/turn"), 0);
-}
-
-TEST_F(SessionControllerTest, KeepaliveKeepsTheConnectionOpenAndSilenceClosesIt) {
-    std::vector<QString> handled;
-    controller->messageObserver = [&](const app::ReceivedMessage& m) { handled.push_back(m.type); };
-    startWith(kDeviceId);
-    ASSERT_TRUE(waitNoting([&] { return announced(1); }));
-    for (int i = 0; i < 8; ++i) {
-        now += 6000;
-        ASSERT_TRUE(server->signalling().inject(kDeviceId, R"({"type":"keepalive","data":{}})"));
-        ASSERT_TRUE(waitUntil([&] { return controller->lastMessageAt() == now; })) << i;
-        tick();
-        EXPECT_EQ(controller->signalingState(), State::ConnectionOpen) << i;
-    }
-    EXPECT_TRUE(std::count(handled.begin(), handled.end(), "keepalive") >= 8);
-
-    // Frames that are no message do not count as a sign of life.
-    const qint64 lastMessage = controller->lastMessageAt();
-    now += 1000;
-    ASSERT_TRUE(server->signalling().inject(kDeviceId, "not json"));
-    ASSERT_TRUE(server->signalling().inject(kDeviceId, R"({"type":"keepalive","data":{}})"));
-    ASSERT_TRUE(waitUntil([&] { return controller->lastMessageAt() == now; }));
-    const std::size_t handledBefore = handled.size();
-    server->signalling().setSilent(true);
-    now = lastMessage + 1000 + 20000;
-    tick();
-    EXPECT_EQ(controller->signalingState(), State::ConnectionOpen);
-    now += 1;
-    tick();
-    EXPECT_EQ(controller->signalingState(), State::ConnectionClosed);
-    EXPECT_EQ(handled.size(), handledBefore);
-}
-
-TEST_F(SessionControllerTest, SilentServerIsReplacedByOneNewConnection) {
-    startWith(kDeviceId);
-    ASSERT_TRUE(waitNoting([&] { return announced(1); }));
-    server->signalling().setSilent(true);
-    now += 20001;
-    tick();
-    ASSERT_EQ(controller->signalingState(), State::ConnectionClosed);
-    tick();  // reconnects
-    ASSERT_TRUE(waitNoting([&] { return announced(2); }));
-    ASSERT_TRUE(waitNoting([&] { return openConnections() == 1; }));
-    // The new connection has its own silence clock: the open itself starts it.
-    EXPECT_EQ(controller->lastMessageAt(), now);
-    now += 19000;
-    tick();
-    EXPECT_EQ(controller->signalingState(), State::ConnectionOpen);
-    now += 1001;
-    tick();
-    EXPECT_EQ(controller->signalingState(), State::ConnectionClosed);
-    tick();
-    ASSERT_TRUE(waitNoting([&] { return announced(3); }));
-    ASSERT_TRUE(waitNoting([&] { return openConnections() == 1; }));
-    EXPECT_EQ(maxOpen, 1);
-}
-
-TEST_F(SessionControllerTest, DroppedConnectionIsReconnectedByTheNextTick) {
-    startWith(kDeviceId);
-    ASSERT_TRUE(waitNoting([&] { return announced(1); }));
-    server->signalling().dropAll();
-    ASSERT_TRUE(
-        waitNoting([&] { return controller->signalingState() == State::ConnectionClosed; }));
-    EXPECT_EQ(openConnections(), 0);
-    tick();
-    ASSERT_TRUE(waitNoting([&] { return announced(2); }));
-    EXPECT_EQ(openConnections(), 1);
-    EXPECT_EQ(maxOpen, 1);
-    EXPECT_EQ(framesOfType("new").back()["from"], kDeviceId);
-}
-
-TEST_F(SessionControllerTest, RestartedServerIsReconnectedTo) {
-    startWith(kDeviceId);
-    ASSERT_TRUE(waitNoting([&] { return announced(1); }));
-    devserver::DevServerOptions options;
-    options.port = server->port();
-    options.signalPort = server->signalPort();
-    options.log = [](const QString&) {};
-    server.reset();
-    ASSERT_TRUE(waitUntil([&] { return controller->signalingState() == State::ConnectionClosed; }));
-    // While the server is down every tick's connect fails and leaves nothing behind.
-    for (int i = 0; i < 3; ++i) {
-        now += 3000;
-        controller->connectSignalling();
-        ASSERT_TRUE(waitUntil([&] { return !controller->connectPending(); })) << i;
-        EXPECT_EQ(controller->signalingState(), State::ConnectionClosed);
-    }
-    server = std::make_unique<devserver::DevServer>(options);
-    QString error;
-    ASSERT_TRUE(server->start(&error)) << error.toStdString();
-    now += 3000;
-    tick();
-    ASSERT_TRUE(waitNoting([&] { return announced(1); }));
-    EXPECT_EQ(openConnections(), 1);
-    EXPECT_EQ(maxOpen, 1);
-}
-
-TEST_F(SessionControllerTest, TurnAnswerIsCachedAndBuildsTheIceConfig) {
-    EXPECT_EQ(controller->iceConfig(), (Json{{"iceServers", Json::array()}}));
-    startWith(kDeviceId);
-    ASSERT_TRUE(waitUntil([&] { return controller->turnAnswer().has_value(); }));
-    const Json& answer = *controller->turnAnswer();
-    EXPECT_EQ(controller->iceConfig(),
-              (Json{{"iceServers", Json::array({Json{{"urls", answer["uris"][0]},
-                                                     {"username", answer["username"]},
-                                                     {"credential", answer["password"]}}})}}));
-    ASSERT_EQ(requestsTo("/api/turn"), 1);
-    const Json turn = *std::find_if(requests().begin(), requests().end(),
-                                    [](const Json& r) { return r["path"] == "/api/turn"; });
-    EXPECT_EQ(turn["query"]["service"], "turn");
-    EXPECT_EQ(turn["query"]["username"], "telmora-remote");
-    ASSERT_TRUE(waitUntil([&] { return announced(1); }));
-    now += 30000;
-    tick();
-    tick();
-    ASSERT_TRUE(waitUntil([&] { return announced(2); }));
-    EXPECT_EQ(requestsTo("/api/turn"), 1);
-}
-
-// The credentials expire (the devserver's last 24 h): an always-on device fetches new ones
-// halfway through their lifetime, whatever happens to its signalling meanwhile.
-TEST_F(SessionControllerTest, TurnCredentialsAreRenewedHalfwayThroughTheirLifetime) {
-    startWith(kDeviceId);
-    ASSERT_TRUE(waitUntil([&] { return controller->turnAnswer().has_value() && announced(1); }));
-    const qint64 ttlMs = (*controller->turnAnswer())["ttl"].get<qint64>() * 1000;
-    ASSERT_GT(ttlMs, 0);
-    now += ttlMs / 2 - 3000;
-    tick();
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(controller->turnRequestPending());
-    EXPECT_EQ(requestsTo("/api/turn"), 1);
-    for (int round = 2; round <= 3; ++round) {
-        now += 3000;
-        tick();
-        ASSERT_TRUE(waitUntil([&] {
-            return requestsTo("/api/turn") == round && !controller->turnRequestPending();
-        })) << round;
-        // The next renewal is half the new answer's lifetime away.
-        now += ttlMs / 2 - 3000;
-        tick();
-        QCoreApplication::processEvents();
-        EXPECT_FALSE(controller->turnRequestPending());
-        EXPECT_EQ(requestsTo("/api/turn"), round);
-    }
-    EXPECT_EQ(controller->iceConfig()["iceServers"][0]["username"],
-              (*controller->turnAnswer())["username"]);
-}
-
-TEST_F(SessionControllerTest, FailedTurnAnswerIsNotCachedAndAskedForAgain) {
-    // code500 answers a JSON object without "uris": it names no server.
-    for (const char* fault : {"http500", "notJson", "jsonArray", "code500", "drop"}) {
-        SCOPED_TRACE(fault);
-        controller = makeController();
-        server->state().requests.clear();
-        setFault(QStringLiteral("/turn"), QString::fromLatin1(fault));
-        startWith(kDeviceId);
-        ASSERT_TRUE(waitUntil(
-            [&] { return requestsTo("/api/turn") >= 1 && !controller->turnRequestPending(); }));
-        // The network layer may repeat a GET whose connection was dropped.
-        const int asked = requestsTo("/api/turn");
-        EXPECT_FALSE(controller->turnAnswer().has_value());
-        EXPECT_EQ(controller->iceConfig(), (Json{{"iceServers", Json::array()}}));
-
-        server->state().faults.clearAll();
-        tick();
-        ASSERT_TRUE(waitUntil([&] { return controller->turnAnswer().has_value(); }));
-        EXPECT_EQ(requestsTo("/api/turn"), asked + 1);
-        EXPECT_EQ(controller->iceConfig()["iceServers"].size(), 1u);
-    }
-}
-
-TEST(SignallingEndpointsTest, BuiltFromTheSettings) {
-    app::AppSettings settings;
-    settings.signalHost = QStringLiteral("signal.example.com");
-    settings.signalPort = 8086;
-    settings.trustedCaFile = QStringLiteral(TM_DEV_KEYS_DIR "/ca.pem");
-    const auto endpoints = app::SignallingEndpoints::fromSettings(settings);
-    EXPECT_EQ(endpoints.webSocketUrl.toString(), "wss://signal.example.com:8086/ws");
-    EXPECT_EQ(endpoints.turnUrl.toString(),
-              "https://signal.example.com:8086/api/turn?service=turn&username=telmora-remote");
-    const auto ca = QSslCertificate::fromPath(settings.trustedCaFile);
-    ASSERT_FALSE(ca.isEmpty());
-    EXPECT_TRUE(endpoints.tls.caCertificates().contains(ca.first()));
+    EXPECT_EQ(controller->signalling()->deviceId(), kDeviceId);
+    EXPECT_EQ(framesOfType("new").front()["from"], kDeviceId);
 }
 
 }  // namespace

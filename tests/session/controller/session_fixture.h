@@ -47,23 +47,28 @@ protected:
         return info;
     }
 
+    // The in-process signalling server (or another on `port`), trusted through the test CA.
+    app::SignallingEndpoints signallingEndpoints(std::optional<quint16> port = {}) {
+        app::AppSettings settings;
+        settings.signalHost = QStringLiteral("127.0.0.1");
+        settings.signalPort = port.value_or(server->signalPort());
+        settings.trustedCaFile = caFile;
+        return app::SignallingEndpoints::fromSettings(settings);
+    }
+
     // A controller of the given device; timers that the test does not drive never fire on
     // their own.
     std::unique_ptr<app::SessionController> makeController(
         app::AppController& device, std::optional<quint16> port = {},
         app::AppCrypto* signer = nullptr, app::SessionTiming timing = kManualTiming,
         const std::function<void(app::SessionController::Dependencies&)>& adjust = {}) {
-        app::AppSettings settings;
-        settings.signalHost = QStringLiteral("127.0.0.1");
-        settings.signalPort = port.value_or(server->signalPort());
-        settings.trustedCaFile = caFile;
         app::SessionController::Dependencies dependencies{
             device,
             signer ? *signer : crypto,
             *client,
             &messenger,
             &notifier,
-            app::SignallingEndpoints::fromSettings(settings),
+            signallingEndpoints(port),
             [] { return testDeviceInfo(); }};
         if (adjust) {
             adjust(dependencies);

@@ -16,7 +16,7 @@ namespace {
 using app::Json;
 using app::SessionController;
 using CallRole = SessionController::CallRole;
-using State = SessionController::SignalingState;
+using State = app::SignallingClient::SignalingState;
 using tmtest::waitUntil;
 namespace notices = app::session_notices;
 
@@ -247,8 +247,8 @@ TEST_F(SessionSetupTest, ConnectIsRefusedBeforeAnythingIsSent) {
         SCOPED_TRACE(c.name);
         if (c.closeSignalling) {
             server->signalling().dropAll();
-            ASSERT_TRUE(
-                waitUntil([&] { return caller->signalingState() == State::ConnectionClosed; }));
+            ASSERT_TRUE(waitUntil(
+                [&] { return caller->signalling()->state() == State::ConnectionClosed; }));
         }
         snacks->clear();
         tmtest::await(caller->connectToDevice(c.peerId, QString::fromLatin1(kHostPwd)));
@@ -268,7 +268,7 @@ TEST_F(SessionSetupTest, OfflineTargetShowsTheNoticeAndStopsWaiting) {
 TEST_F(SessionSetupTest, SetupWithoutAnAnswerEndsAfterItsTimeOut) {
     caller = makeController(*callerApp, {}, nullptr, {kNoAutomaticTicks, 50, 0});
     caller->startSignallingFor(callerApp->thisDevice());
-    ASSERT_TRUE(waitUntil([&] { return caller->signalingState() == State::ConnectionOpen; }));
+    ASSERT_TRUE(waitUntil([&] { return caller->signalling()->state() == State::ConnectionOpen; }));
     tmtest::await(host->startHostService(SessionController::ServiceStart::Force));
     // The server relays nothing: the auth never reaches the host, no answer ever comes.
     server->signalling().setSilent(true);
@@ -311,7 +311,7 @@ TEST_F(SessionSetupTest, HangupWithSkipByeSendsNothing) {
     tmtest::await(caller->hangup(QStringLiteral("yes")));
     EXPECT_EQ(caller->peerConnection(), nullptr);
     // A later frame from the caller proves the server has everything it sent before.
-    tmtest::await(caller->sendSignedSignal("probe", Json::object()));
+    tmtest::await(caller->signalling()->sendSignedSignal("probe", Json::object()));
     ASSERT_TRUE(waitUntil([&] { return !sentBy(kCallerId, "probe").empty(); }));
     EXPECT_TRUE(sentBy(kCallerId, "bye").empty());
 }
@@ -322,7 +322,7 @@ TEST_F(SessionSetupTest, EndingBeforeQuitSaysByeThenClosesTheSignalling) {
     caller->endBeforeQuit(std::chrono::milliseconds(5000));
     // The caller's part happened before the call returned: the program quits right after.
     EXPECT_TRUE(media.peer(callerConnection)->disposed);
-    EXPECT_EQ(caller->signalingState(), State::ConnectionClosed);
+    EXPECT_EQ(caller->signalling()->state(), State::ConnectionClosed);
     // The server (in this process, so it reads on after the call) got the "bye" before the end
     // of the connection.
     ASSERT_TRUE(waitUntil([&] { return !bound(kCallerId); }));
@@ -430,7 +430,7 @@ TEST_F(SessionSetupTest, DisconnectedConnectionEndsTheSessionWithoutBye) {
     EXPECT_TRUE(snackShown(notices::kTipTitle, notices::kConnectionLost));
     ASSERT_TRUE(waitUntil([&] { return media.peer(pc)->disposed; }));
     EXPECT_DOUBLE_EQ(caller->progress(), 0.0);
-    tmtest::await(caller->sendSignedSignal("probe", Json::object()));
+    tmtest::await(caller->signalling()->sendSignedSignal("probe", Json::object()));
     ASSERT_TRUE(waitUntil([&] { return !sentBy(kCallerId, "probe").empty(); }));
     EXPECT_TRUE(sentBy(kCallerId, "bye").empty());
 }
@@ -450,7 +450,7 @@ TEST_F(SessionSetupTest, HangupWhileTheConnectionOpensLetsItGoUnused) {
     }));
     EXPECT_EQ(caller->peerConnection(), nullptr);
     EXPECT_EQ(caller->controlChannel(), nullptr);
-    tmtest::await(caller->sendSignedSignal("probe", Json::object()));
+    tmtest::await(caller->signalling()->sendSignedSignal("probe", Json::object()));
     ASSERT_TRUE(waitUntil([&] { return !sentBy(kCallerId, "probe").empty(); }));
     EXPECT_TRUE(sentBy(kCallerId, "auth").empty());
     // (The server answers the probe, an unknown type, with "error": only that notice shows.)
@@ -485,7 +485,7 @@ TEST_F(SessionSetupTest, ALostConnectionEndsTheSessionWhateverLostIt) {
         EXPECT_TRUE(snackShown(notices::kTipTitle, notices::kConnectionLost));
         EXPECT_DOUBLE_EQ(caller->progress(), 0.0);
         EXPECT_EQ(caller->callRole(), CallRole::None);
-        tmtest::await(caller->sendSignedSignal("probe", Json::object()));
+        tmtest::await(caller->signalling()->sendSignedSignal("probe", Json::object()));
         ASSERT_TRUE(waitUntil([&] { return !sentBy(kCallerId, "probe").empty(); }));
         EXPECT_TRUE(sentBy(kCallerId, "bye").empty());
         // The host's side goes too, so that the next round starts clean.
@@ -543,7 +543,7 @@ TEST_F(SessionSetupTest, AFailingScreenCaptureLeavesTheServiceOff) {
     tmtest::await(host->startHostService(SessionController::ServiceStart::Force));
     ASSERT_TRUE(
         waitUntil([&] { return media.callCount(app::media::method::getDisplayMedia) == 1; }));
-    tmtest::await(host->sendSignedSignal("probe", Json::object()));
+    tmtest::await(host->signalling()->sendSignedSignal("probe", Json::object()));
     EXPECT_FALSE(host->serviceIsOpen());
     // The status check also turns a service without its screen off.
     host->updateTMServiceStatus();
@@ -640,7 +640,7 @@ TEST_F(SessionOfferWaitTest, AnOfferThePeerNeverAnswersHoldsTheNextOneOnlyForAWh
 TEST_F(SessionSetupTest, AnOfferThatCouldNotBeSentHoldsNoLaterOne) {
     connectFully();
     server->signalling().dropAll();
-    ASSERT_TRUE(waitUntil([&] { return host->signalingState() == State::ConnectionClosed; }));
+    ASSERT_TRUE(waitUntil([&] { return host->signalling()->state() == State::ConnectionClosed; }));
     ASSERT_TRUE(host->currentSession());
     tmtest::await(host->sendOffer(host->currentSession()));
     // No answer can come for it, so nothing may wait for one.
@@ -720,6 +720,13 @@ TEST_F(SessionSetupTest, HangupStopsTheCameraAndTheMicrophoneOfBothSides) {
                 return !side->cameraStream().has_value() && !side->microphoneStream().has_value();
             }));
         }
+        // A stream is let go before its stop call has reached the plug-in.
+        waitUntil([&] {
+            const auto& streams = media.streams();
+            return std::all_of(streams.begin(), streams.end(), [](const tmtest::FakeStream& s) {
+                return s.stopped || s.method != "getUserMedia";
+            });
+        });
         for (const tmtest::FakeStream& stream : media.streams()) {
             // Cameras and microphones stopped, the service's screen not.
             EXPECT_EQ(stream.stopped, stream.method == "getUserMedia") << stream.id.toStdString();
@@ -750,8 +757,9 @@ namespace {
 // are renewed before a session's connection is made with them, on both sides.
 TEST_F(SessionSetupTest, ASessionWithStaleTurnCredentialsFetchesNewOnesFirst) {
     ASSERT_TRUE(waitUntil([&] {
-        return host->turnAnswer() && caller->turnAnswer() && !host->turnRequestPending() &&
-               !caller->turnRequestPending();
+        return host->signalling()->turnAnswer() && caller->signalling()->turnAnswer() &&
+               !host->signalling()->turnRequestPending() &&
+               !caller->signalling()->turnRequestPending();
     }));
     const int fetched = requestsTo("/api/turn");
     now += 25LL * 3600 * 1000;  // past the devserver's 24 h
@@ -761,7 +769,7 @@ TEST_F(SessionSetupTest, ASessionWithStaleTurnCredentialsFetchesNewOnesFirst) {
         const tmtest::FakePeer* peer = media.peer(side->peerConnection()->id());
         ASSERT_TRUE(peer);
         EXPECT_EQ(unordered(peer->configuration["iceServers"]),
-                  unordered(side->iceConfig()["iceServers"]));
+                  unordered(side->signalling()->iceConfig()["iceServers"]));
     }
 }
 
@@ -788,7 +796,7 @@ TEST_F(SessionSetupTest, EarlyCandidatesFollowTheirDescription) {
     ASSERT_TRUE(waitUntil(
         [&] { return ready(*host) && media.callCount(app::media::method::createOffer) == 1; }));
     media.emitCandidate(hostPc(), "candidate:1 1 udp 1 10.0.0.1 5000 typ host");
-    tmtest::await(host->sendSignedSignal("probe", Json::object()));
+    tmtest::await(host->signalling()->sendSignedSignal("probe", Json::object()));
     ASSERT_TRUE(waitUntil([&] { return !sentBy(kHostId, "probe").empty(); }));
     EXPECT_TRUE(sentBy(kHostId, "candidate").empty());
     EXPECT_TRUE(sentBy(kCallerId, "candidate").empty());

@@ -85,7 +85,8 @@ TEST_F(HangupTest, WithoutASessionSendsNoByeButResetsTheCall) {
     appController->setThisDevice(device(kSelfId));
     session->startSignallingFor(device(kSelfId));
     ASSERT_TRUE(waitUntil([&] {
-        return session->signalingState() == SessionController::SignalingState::ConnectionOpen &&
+        return session->signalling()->state() ==
+                   app::SignallingClient::SignalingState::ConnectionOpen &&
                server->signalling().connectionsJson()["bound"].contains(kSelfId);
     }));
     // The media plug-in holds the new peer connection back: the connect has begun (the call
@@ -109,8 +110,8 @@ TEST_F(HangupTest, WithoutASessionSendsNoByeButResetsTheCall) {
     EXPECT_FALSE(session->setupTimerRunning());
     // A frame sent after the hang-up has reached the server, so a "bye" of the hang-up would
     // have too (the server records unknown types as well).
-    ASSERT_TRUE(
-        tmtest::await(session->sendSignedSignal(QStringLiteral("afterHangup"), Json::object())));
+    ASSERT_TRUE(tmtest::await(
+        session->signalling()->sendSignedSignal(QStringLiteral("afterHangup"), Json::object())));
     ASSERT_TRUE(waitUntil([&] { return framesOfType("afterHangup").size() == 1; }));
     EXPECT_TRUE(framesOfType("bye").empty());
 

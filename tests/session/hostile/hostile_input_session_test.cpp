@@ -93,7 +93,7 @@ TEST_F(HostileControlChannel, EveryGeneratedFrameThatIsRefusedLeavesALogLine) {
         for (const HostileText& frame : unreadableSignalFrames(gen)) {
             SCOPED_TRACE(frame.describe(round));
             LogCapture log(app::AppLog::logger());
-            host->onSignallingMessage(bytesOf(frame.text));
+            host->signalling()->onMessage(bytesOf(frame.text));
             EXPECT_EQ(log.count(spdlog::level::warn, "signalling: unreadable message dropped"), 1u);
         }
     }
@@ -140,14 +140,14 @@ TEST_F(HostileControlChannel, SetUpMessagesWithAFieldOfTheWrongTypeAreDroppedWit
                 HostileJson::frame(Json{{"type", type}, {"data", data}}, gen.wrongValueText(kind));
             SCOPED_TRACE(std::string(type) + "." + key + ": " + describeText(frame, round));
             LogCapture log(app::AppLog::logger());
-            host->onSignallingMessage(bytesOf(frame));
+            host->signalling()->onMessage(bytesOf(frame));
             settle();
             EXPECT_GE(droppedLines(log), 1u);
         }
         // Data that is not an object at all.
         for (const auto& [type, keys] : types) {
             LogCapture log(app::AppLog::logger());
-            host->onSignallingMessage(bytesOf(HostileJson::frame(
+            host->signalling()->onMessage(bytesOf(HostileJson::frame(
                 Json{{"type", type}, {"data", HostileJson::kHole}},
                 gen.pick(std::vector<std::string>{"[]", "\"x\"", "1", "true", R"([{"to":1}])"}))));
             EXPECT_EQ(log.count(spdlog::level::warn, "without a data object dropped"), 1u) << type;

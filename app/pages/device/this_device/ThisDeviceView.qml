@@ -24,7 +24,7 @@ Page {
     readonly property string connPwd: view.session ? view.session.connPwd : ""
     readonly property bool connPwdHidden: view.home ? view.home.connPwdHidden : true
     readonly property bool serviceOpen: view.session ? view.session.serviceIsOpen : false
-    readonly property bool signallingOpen: view.session ? view.session.signallingOpen : false
+    readonly property bool signallingOpen: view.session ? view.session.signalling.open : false
 
     header: AppBar {
         objectName: "thisDeviceBar"

@@ -15,7 +15,7 @@
 
 namespace {
 
-using State = app::SessionController::SignalingState;
+using State = app::SignallingClient::SignalingState;
 using tmtest::waitUntil;
 
 const QColor kOnColor(QStringLiteral("#38BA64"));
@@ -87,7 +87,8 @@ Window {
     void startSignalling() {
         registerThisDevice();
         session->startSignallingFor(appController->thisDevice());
-        ASSERT_TRUE(waitUntil([&] { return session->signalingState() == State::ConnectionOpen; }));
+        ASSERT_TRUE(
+            waitUntil([&] { return session->signalling()->state() == State::ConnectionOpen; }));
     }
 
     QQuickItem* shown(const char* name) {
@@ -206,7 +207,8 @@ TEST_F(ThisDeviceViewTest, TheStatusIconFollowsTheSignallingConnection) {
     startSignalling();
     EXPECT_EQ(iconOf("serviceHeading"), "signal_open.svg");
     server->signalling().dropAll();
-    ASSERT_TRUE(waitUntil([&] { return session->signalingState() == State::ConnectionClosed; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return session->signalling()->state() == State::ConnectionClosed; }));
     EXPECT_EQ(iconOf("serviceHeading"), "signal_closed.svg");
 }
 

@@ -1,4 +1,4 @@
-#include "app/session/controller/SignallingEndpoints.h"
+#include "app/session/signalling/SignallingEndpoints.h"
 
 #include <QSslCertificate>
 #include <QUrlQuery>
