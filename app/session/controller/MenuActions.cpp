@@ -166,9 +166,10 @@ QCoro::Task<> SessionController::sendLocalMedia(QString kind) {
     if (!co_await shareThroughHostService(kind) || !self) {
         co_return;  // the local user said no, or there is nothing to capture
     }
-    const std::optional<LocalStream>& stream =
-        kind == QLatin1String("screen") ? screenStream_ : cameraStream_;
-    if (!videoSenderSends(stream)) {
+    const std::optional<LocalStream>& stream = kind == QLatin1String("screen")
+                                                   ? localMedia_->screenStream()
+                                                   : localMedia_->cameraStream();
+    if (!localMedia_->videoSenderSends(stream)) {
         notify(QStringLiteral("提示"), kind == QLatin1String("screen")
                                            ? QStringLiteral("无法发送本地桌面")
                                            : QStringLiteral("无法打开本地摄像头"));
@@ -203,9 +204,10 @@ void SessionController::runSubAction(const QString& action) {
                 menuIcon(remoteSoundOn_ ? "sound_on" : "sound_off");
         }
     } else if (action == QLatin1String("toggleMicrophone")) {
-        toggleMicrophone();
+        localMedia_->toggleMicrophone();
         if (chosen) {
-            chosen->icon = chosen->selectedIcon = menuIcon(microphoneOn_ ? "mic_on" : "mic_off");
+            chosen->icon = chosen->selectedIcon =
+                menuIcon(localMedia_->microphoneOn() ? "mic_on" : "mic_off");
         }
     } else if (action == QLatin1String("showVideoFpsMenu")) {
         emit videoFpsSheetRequested();
@@ -215,7 +217,6 @@ void SessionController::runSubAction(const QString& action) {
         sendChannelCommand(QStringLiteral("screen"), QStringLiteral("stopScreen"),
                            Json("_requestStopScreen"));
     } else if (action == QLatin1String("switchRemoteCamera")) {
-        cameraFacingFlag_ = !cameraFacingFlag_;
         sendChannelCommand(QStringLiteral("camera"), QStringLiteral("toggleCamera"),
                            Json("_requestToggleCamera"));
     } else if (action == QLatin1String("stopRemoteCamera")) {
@@ -257,6 +258,13 @@ void SessionController::confirmMenuAction(const QString& action) {
             sendChannelCommand(QStringLiteral("system"), QStringLiteral("lockScreen"), Json(""));
         }
     }
+}
+
+void SessionController::confirmPowerAction(const QString& action) {
+    if (action != QLatin1String("powerDown") && action != QLatin1String("reboot")) {
+        return;
+    }
+    sendChannelCommand(QStringLiteral("system"), action, Json(""));
 }
 
 void SessionController::toggleMenuLabels() {

@@ -1,20 +1,27 @@
-// The host service: while it is on, a controlling side with the right password can open a
-// session with this device. A manual switch-on may first warn the local user; a peer's request
-// never switches it on without the local user's consent.
+#include "app/session/host/HostService.h"
+
+#include <qcoro/qcorosignal.h>
 #include <QPointer>
 
 #include "app/core/logging/AppLog.h"
 #include "app/core/state/AppController.h"
 #include "app/pages/device/permission/DevicePermissions.h"
-#include "app/session/controller/SessionController.h"
+#include "app/session/media/LocalMedia.h"
 
 namespace app {
 
-QCoro::Task<> SessionController::startHostService(ServiceStart mode) {
+HostService::HostService(AppController& appController, LocalMedia& media, QUrl warningImage,
+                         QObject* parent)
+    : QObject(parent),
+      appController_(appController),
+      media_(media),
+      warningImage_(std::move(warningImage)) {}
+
+QCoro::Task<> HostService::start(Start mode) {
     AppLog::logger().debug("store.showStartTMServerWarning");
     AppLog::logger().debug("{}", appController_.showStartWarning());
-    const bool ask = mode == ServiceStart::AlwaysAsk ||
-                     (mode == ServiceStart::AskWhenWarned && appController_.showStartWarning());
+    const bool ask = mode == Start::AlwaysAsk ||
+                     (mode == Start::AskWhenWarned && appController_.showStartWarning());
     if (!ask) {
         // Not waited for: the caller goes on while the capture starts.
         startService();
@@ -22,69 +29,78 @@ QCoro::Task<> SessionController::startHostService(ServiceStart mode) {
     }
     AppLog::logger().debug("{}", serviceIsOpen_);
     warningShown_ = true;
-    emit hostServiceWarningRequested();
+    emit warningRequested();
 }
 
-QCoro::Task<> SessionController::startService() {
+QCoro::Task<> HostService::startService() {
     if (!serviceIsOpen_) {
-        QPointer<SessionController> self(this);
+        QPointer<HostService> self(this);
         // A controller is served at once: the screen is captured while the service runs.
-        const bool captured = co_await startScreenStream();
+        const bool captured = co_await media_.startScreenStream();
         if (!self) {
             co_return;
         }
         if (!captured) {
             AppLog::logger().error("host service not started: the screen cannot be captured");
-            settleServiceStart();
+            settleStart();
             co_return;
         }
     }
-    serviceIsOpen_ = true;
+    setServiceIsOpen(true);
     AppLog::logger().info("host service on");
-    settleServiceStart();
+    settleStart();
 }
 
-void SessionController::settleServiceStart() {
-    ++serviceStartsSettled_;
-    refresh();
-    emit serviceStartSettled();
+void HostService::settleStart() {
+    ++startsSettled_;
+    emit startSettled();
 }
 
-QCoro::Task<> SessionController::stopHostService() {
+QCoro::Task<bool> HostService::startAndWait(Start mode) {
+    if (serviceIsOpen_) {
+        co_return true;
+    }
+    QPointer<HostService> self(this);
+    const quint64 settledBefore = startsSettled_;
+    co_await start(mode);
+    if (!self) {
+        co_return false;
+    }
+    if (startsSettled_ == settledBefore) {
+        co_await qCoro(this, &HostService::startSettled);
+    }
+    co_return serviceIsOpen_;
+}
+
+QCoro::Task<> HostService::stop() {
     AppLog::logger().debug("{}", serviceIsOpen_);
-    QPointer<SessionController> self(this);
-    co_await releaseStream(screenStream_);
+    QPointer<HostService> self(this);
+    co_await media_.releaseCaptures();
     if (!self) {
         co_return;
     }
-    co_await releaseStream(cameraStream_);
-    if (!self) {
-        co_return;
-    }
-    serviceIsOpen_ = false;
+    setServiceIsOpen(false);
     AppLog::logger().info("host service off");
-    refresh();
 }
 
-void SessionController::updateTMServiceStatus() {
+void HostService::checkAutomaticStart() {
     const bool permitted = appController_.devicePermission() &&
                            permissionOn(*appController_.devicePermission(), "serviceIsOpen");
     AppLog::logger().debug("updateTMServiceStatus");
     AppLog::logger().debug("{}", serviceIsOpen_);
     AppLog::logger().debug("{}", permitted);
     // The service of this platform captures the screen: without it the service is not running.
-    if (!screenStream_ && serviceIsOpen_) {
-        serviceIsOpen_ = false;
-        refresh();
+    if (!media_.screenStream() && serviceIsOpen_) {
+        setServiceIsOpen(false);
     }
 #if defined(Q_OS_WIN) || defined(Q_OS_MACOS) || defined(Q_OS_LINUX)
     if (!serviceIsOpen_ && permitted) {
-        startHostService(ServiceStart::Force);
+        start(Start::Force);
     }
 #endif
 }
 
-void SessionController::confirmHostServiceWarning() {
+void HostService::confirmWarning() {
     if (!warningShown_) {
         return;  // only an answer to a dialog that is showing counts
     }
@@ -95,15 +111,23 @@ void SessionController::confirmHostServiceWarning() {
     }
 }
 
-void SessionController::cancelHostServiceWarning() {
+void HostService::cancelWarning() {
     warningShown_ = false;
-    settleServiceStart();
+    settleStart();
 }
 
-void SessionController::toggleWarningDontShowAgain() {
+void HostService::toggleWarningDontShowAgain() {
     warningDontShowAgain_ = !warningDontShowAgain_;
     appController_.setShowStartWarning(!warningDontShowAgain_);
-    refresh();
+    emit warningDontShowAgainChanged();
+}
+
+void HostService::setServiceIsOpen(bool open) {
+    if (serviceIsOpen_ == open) {
+        return;
+    }
+    serviceIsOpen_ = open;
+    emit serviceIsOpenChanged();
 }
 
 }  // namespace app
