@@ -19,8 +19,7 @@ using tmtest::waitUntil;
 class FakeHostActions : public QObject {
     Q_OBJECT
 public:
-    FakeHostActions hostActions;
-    QObject* hostActionsObject() { return &hostActions; }
+    Q_INVOKABLE void syncClipboardOnResume(bool) {}
 };
 
 class FakeSession : public QObject {
