@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import Telmora
 
 // The warning before the host service starts: never open it for strangers. "确定" starts the
 // service; the box turns the warning off for later manual starts.
