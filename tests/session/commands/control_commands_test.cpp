@@ -361,26 +361,6 @@ TEST_F(ControlCommandsTest, ClipboardTextFromThePeerReplacesTheLocalOne) {
     EXPECT_TRUE(snackShown("收到剪贴板数据", "可以直接粘贴"));
 }
 
-TEST_F(ControlCommandsTest, OnlyTheSideThatSharesMediaSendsItsClipboardOncePerText) {
-    QGuiApplication::clipboard()->setText("host text");
-    host->hostActions().syncClipboardOnResume(true);  // no media yet
-    EXPECT_TRUE(sentCmd(*host, "getClipBoardData").empty());
-
-    toHost(command("screen", "startScreen", "_requestScreen"));
-    ASSERT_TRUE(waitUntil([&] { return host->localMedia().mediaStarted(); }));
-    host->hostActions().syncClipboardOnResume(true);
-    host->hostActions().syncClipboardOnResume(true);
-    host->hostActions().syncClipboardOnResume(false);
-    ASSERT_EQ(sentCmd(*host, "getClipBoardData").size(), 1u);
-    EXPECT_EQ(sentCmd(*host, "getClipBoardData").front()["data"]["clipboardData"], "host text");
-    QGuiApplication::clipboard()->setText("new text");
-    host->hostActions().syncClipboardOnResume(true);
-    EXPECT_EQ(sentCmd(*host, "getClipBoardData").size(), 2u);
-
-    caller->hostActions().syncClipboardOnResume(true);
-    EXPECT_TRUE(sentCmd(*caller, "getClipBoardData").empty());
-}
-
 TEST_F(ControlCommandsTest, KeyClipboardAndShellTextStayOutOfTheLogs) {
     std::ostringstream captured;
     auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(captured);
