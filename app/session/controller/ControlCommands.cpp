@@ -1,6 +1,6 @@
 // The command protocol of a session: sending on the control channel, the two receivers, the
-// dispatcher with its role rule and permission gate, the peer's device information and the small
-// handlers of the screen share and the video settings.
+// dispatcher with its role rule and permission gate, the peer's device information and the fit
+// of the peer's video.
 #include <QDateTime>
 #include <QPointer>
 #include <QTimer>
