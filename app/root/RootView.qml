@@ -79,7 +79,7 @@ Item {
     NoticeBar { id: notice; z: 11 }
     LoadingOverlay { id: loading; anchors.fill: parent; z: 12 }
 
-    HostServiceWarningDialog { id: serviceWarning; controller: session }
+    HostServiceWarningDialog { id: serviceWarning; service: session.hostService }
     PermissionPromptDialog { id: permissionPrompt; controller: session }
 
     // Closing the main window while the home page is shown asks first.
@@ -108,8 +108,11 @@ Item {
     }
 
     Connections {
+        target: session.hostService
+        function onWarningRequested() { serviceWarning.open() }
+    }
+    Connections {
         target: session
-        function onHostServiceWarningRequested() { serviceWarning.open() }
         function onPermissionPromptRequested(flag) {
             permissionPrompt.flag = flag
             permissionPrompt.open()

@@ -133,13 +133,14 @@ Page {
                         Switch {
                             id: allowControl
                             objectName: "allowControlSwitch"
-                            checked: view.session ? view.session.serviceIsOpen : false
+                            checked: view.session ? view.session.hostService.serviceIsOpen : false
                             onToggled: {
                                 view.home.setAllowControl(checked)
                                 // The switch shows the service, not the tap: a start that is
                                 // still waiting for the warning dialog leaves it off.
-                                checked = Qt.binding(() => view.session ? view.session.serviceIsOpen
-                                                                        : false)
+                                checked = Qt.binding(() => view.session
+                                                     ? view.session.hostService.serviceIsOpen
+                                                     : false)
                             }
                         }
                         ToolButton {

@@ -27,7 +27,7 @@ HomeController::HomeController(AppController& appController, SessionController& 
     serviceCheck_.setInterval(timing.serviceCheckDelayMs);
     QObject::connect(&serviceCheck_, &QTimer::timeout, this, [this] {
         if (session_) {
-            session_->updateTMServiceStatus();
+            session_->hostService().checkAutomaticStart();
         }
     });
 }
@@ -125,9 +125,9 @@ void HomeController::setAllowControl(bool on) {
         return;
     }
     if (on) {
-        session_->startHostService();
+        session_->hostService().start();
     } else {
-        session_->stopHostService();
+        session_->hostService().stop();
     }
 }
 

@@ -1,7 +1,6 @@
 // The command protocol of a session: sending on the control channel, the two receivers, the
-// dispatcher with its role rule and permission gate, the peer's device information and the small
-// handlers of the screen share and the video settings.
-#include <qcoro/qcorosignal.h>
+// dispatcher with its role rule and permission gate, the peer's device information and the fit
+// of the peer's video.
 #include <QDateTime>
 #include <QPointer>
 #include <QTimer>
@@ -28,18 +27,6 @@ ChannelCommand withoutData(const ChannelCommand& command) {
 
 std::optional<QString> textAt(const std::optional<Json>& data, const char* key) {
     return data ? textField(*data, key) : std::nullopt;
-}
-
-// The first video track of a capture stream.
-std::optional<QString> firstVideoTrack(const std::optional<LocalStream>& stream) {
-    if (!stream) {
-        return std::nullopt;
-    }
-    const std::vector<LocalTrack> tracks = stream->tracksOfKind(QStringLiteral("video"));
-    if (tracks.empty()) {
-        return std::nullopt;
-    }
-    return tracks.front().trackId;
 }
 
 QCoro::Task<> sendAndLogRefusal(std::shared_ptr<DataChannel> channel, QString text) {
@@ -149,13 +136,14 @@ QCoro::Task<> SessionController::dispatchCommand(RoutedCommand command) {
             co_await startRequestedMedia(command, QStringLiteral("camera"));
             break;
         case CommandKind::StopScreen:
-            co_await stopScreenShare();
+            // The running host service keeps its screen capture for the next session.
+            co_await localMedia_->stopScreenShare(hostService_->serviceIsOpen());
             break;
         case CommandKind::StopCamera:
-            co_await stopCamera();
+            co_await localMedia_->stopCamera();
             break;
         case CommandKind::ToggleCamera:
-            co_await switchCamera();
+            co_await localMedia_->switchCamera();
             break;
         case CommandKind::ShowPeerVideo:
             hideOverlays();
@@ -163,10 +151,10 @@ QCoro::Task<> SessionController::dispatchCommand(RoutedCommand command) {
             refresh();
             break;
         case CommandKind::StartAudio:
-            co_await startAudio();
+            co_await localMedia_->startAudio();
             break;
         case CommandKind::StopAudio:
-            co_await stopAudio();
+            co_await localMedia_->stopAudio();
             break;
         case CommandKind::CheckPermission:
             if (const std::optional<QString> item = textAt(data, "item");
@@ -181,12 +169,12 @@ QCoro::Task<> SessionController::dispatchCommand(RoutedCommand command) {
             break;
         case CommandKind::SetVideoSize:
             if (const std::optional<QString> size = textAt(data, "videoSize")) {
-                co_await applyVideoSize(*size);
+                co_await localMedia_->applyVideoSize(*size);
             }
             break;
         case CommandKind::SetVideoFps:
             if (const std::optional<QString> fps = textAt(data, "videoFPS")) {
-                co_await applyVideoFps(*fps);
+                co_await localMedia_->applyVideoFps(*fps);
             }
             break;
         case CommandKind::ScreenSize:
@@ -201,27 +189,27 @@ QCoro::Task<> SessionController::dispatchCommand(RoutedCommand command) {
             break;
         case CommandKind::MouseInput:
             if (data && hasDevicePermission(QStringLiteral("allowMouseKeyboard"))) {
-                executeMouseInput(*data);
+                hostActions_->executeMouseInput(*data);
             }
             break;
         case CommandKind::KeyInput:
             if (data && hasDevicePermission(QStringLiteral("allowMouseKeyboard"))) {
-                executeKeyInput(*data, command.keyText);
+                hostActions_->executeKeyInput(*data, command.keyText);
             }
             break;
         case CommandKind::ClipboardData:
             if (const std::optional<QString> text = textAt(data, "clipboardData")) {
-                applyRemoteClipboard(*text);
+                hostActions_->applyRemoteClipboard(*text);
             }
             break;
         case CommandKind::PowerDown:
-            co_await powerOffMachine();
+            co_await hostActions_->powerOffMachine();
             break;
         case CommandKind::Reboot:
-            co_await rebootMachine();
+            co_await hostActions_->rebootMachine();
             break;
         case CommandKind::LockScreen:
-            co_await lockWorkstation();
+            co_await hostActions_->lockWorkstation();
             break;
         case CommandKind::File:
             if (fileCommandHandler) {
@@ -243,7 +231,7 @@ QCoro::Task<> SessionController::dispatchCommand(RoutedCommand command) {
 
 QCoro::Task<> SessionController::startRequestedMedia(RoutedCommand command, QString kind) {
     if (command.serviceStart == ServiceStartRule::None) {
-        co_await startMediaAndOffer(kind);
+        co_await localMedia_->startMediaAndOffer(kind);
     } else {
         co_await shareThroughHostService(kind);
     }
@@ -252,7 +240,7 @@ QCoro::Task<> SessionController::startRequestedMedia(RoutedCommand command, QStr
 QCoro::Task<bool> SessionController::shareThroughHostService(QString kind) {
     QPointer<SessionController> self(this);
     // At once when the service is on already.
-    const bool on = co_await startHostServiceAndWait(ServiceStart::AskWhenWarned);
+    const bool on = co_await hostService_->startAndWait(HostService::Start::AskWhenWarned);
     if (!self) {
         co_return false;
     }
@@ -261,24 +249,8 @@ QCoro::Task<bool> SessionController::shareThroughHostService(QString kind) {
         AppLog::logger().debug("the host service is off: nothing is shared");
         co_return false;
     }
-    co_await startMediaAndOffer(kind);
+    co_await localMedia_->startMediaAndOffer(kind);
     co_return true;
-}
-
-QCoro::Task<bool> SessionController::startHostServiceAndWait(ServiceStart mode) {
-    if (serviceIsOpen_) {
-        co_return true;
-    }
-    QPointer<SessionController> self(this);
-    const quint64 settledBefore = serviceStartsSettled_;
-    co_await startHostService(mode);
-    if (!self) {
-        co_return false;
-    }
-    if (serviceStartsSettled_ == settledBefore) {
-        co_await qCoro(this, &SessionController::serviceStartSettled);
-    }
-    co_return serviceIsOpen_;
 }
 
 bool SessionController::hasDevicePermission(const QString& flag) const {
@@ -380,98 +352,6 @@ QCoro::Task<> SessionController::sendLocalDeviceInfo() {
     sendChannelCommand(QStringLiteral("system"), QStringLiteral("remoteDeviceInfo"),
                        writeRecord(makeOwnDeviceInfo(callRole_ == CallRole::Called)));
     co_return;
-}
-
-QCoro::Task<> SessionController::stopScreenShare() {
-    AppLog::logger().debug("stop stopScreen");
-    QPointer<SessionController> self(this);
-    co_await detachVideoSenderFrom(screenStream_);
-    if (!self) {
-        co_return;
-    }
-    // The running host service keeps its screen capture for the next session.
-    if (!serviceIsOpen_) {
-        co_await releaseStream(screenStream_);
-        if (!self) {
-            co_return;
-        }
-    }
-    refresh();
-}
-
-QCoro::Task<> SessionController::stopCamera() {
-    QPointer<SessionController> self(this);
-    co_await detachVideoSenderFrom(cameraStream_);
-    if (!self) {
-        co_return;
-    }
-    co_await releaseStream(cameraStream_);
-    if (!self) {
-        co_return;
-    }
-    refresh();
-}
-
-bool SessionController::videoSenderSends(const std::optional<LocalStream>& stream) const {
-    const std::optional<QString> track = firstVideoTrack(stream);
-    return track && *track == videoSenderTrack_;
-}
-
-QCoro::Task<> SessionController::detachVideoSenderFrom(const std::optional<LocalStream>& stream) {
-    std::shared_ptr<PeerConnection> pc = peerConnection();
-    if (!videoSenderSends(stream) || !pc) {
-        co_return;
-    }
-    QPointer<SessionController> self(this);
-    const MediaReply detached = co_await pc->setSenderTrack(QStringLiteral("video"), std::nullopt);
-    if (!self) {
-        co_return;
-    }
-    if (!detached) {
-        AppLog::logger().error("stopping the video sender: {}", detached.error.toStdString());
-    }
-    videoSenderTrack_.clear();
-}
-
-QCoro::Task<> SessionController::switchCamera() {
-    const std::optional<QString> trackId = firstVideoTrack(cameraStream_);
-    if (!trackId) {
-        AppLog::logger().error("Stream is not initialized");
-        co_return;
-    }
-    const MediaReply switched = co_await media_.switchCamera(*trackId);
-    if (!switched) {
-        AppLog::logger().error("switching the camera: {}", switched.error.toStdString());
-    }
-}
-
-QCoro::Task<> SessionController::applyVideoSize(QString size) {
-    const std::optional<QSize> parsed = parseVideoSize(size);
-    if (!parsed) {
-        AppLog::logger().debug("setVideoSize refused: {}", size.toStdString());
-        co_return;
-    }
-    video_.captureSize = CaptureSize{parsed->width(), parsed->height()};
-    AppLog::logger().debug("selectVideoSize");
-    co_await restartScreenShare();
-}
-
-QCoro::Task<> SessionController::applyVideoFps(QString fps) {
-    if (!parseVideoFps(fps)) {
-        AppLog::logger().debug("setVideoFPS refused: {}", fps.toStdString());
-        co_return;
-    }
-    video_.videoFps = fps.trimmed();
-    co_await restartScreenShare();
-}
-
-QCoro::Task<> SessionController::restartScreenShare() {
-    QPointer<SessionController> self(this);
-    co_await startScreenStream();
-    if (!self) {
-        co_return;
-    }
-    co_await startMediaAndOffer(QStringLiteral("screen"));
 }
 
 void SessionController::applyRemoteScreenSize(const Json& data) {

@@ -167,9 +167,10 @@ QCoro::Task<> SessionController::sendLocalMedia(QString kind) {
     if (!co_await shareThroughHostService(kind) || !self) {
         co_return;  // the local user said no, or there is nothing to capture
     }
-    const std::optional<LocalStream>& stream =
-        kind == QLatin1String("screen") ? screenStream_ : cameraStream_;
-    if (!videoSenderSends(stream)) {
+    const std::optional<LocalStream>& stream = kind == QLatin1String("screen")
+                                                   ? localMedia_->screenStream()
+                                                   : localMedia_->cameraStream();
+    if (!localMedia_->videoSenderSends(stream)) {
         notify(session_notices::kTipTitle, kind == QLatin1String("screen")
                                                ? session_notices::kScreenNotSent
                                                : session_notices::kCameraNotOpened);
@@ -204,9 +205,10 @@ void SessionController::runSubAction(const QString& action) {
                 menuIcon(remoteSoundOn_ ? "sound_on" : "sound_off");
         }
     } else if (action == QLatin1String("toggleMicrophone")) {
-        toggleMicrophone();
+        localMedia_->toggleMicrophone();
         if (chosen) {
-            chosen->icon = chosen->selectedIcon = menuIcon(microphoneOn_ ? "mic_on" : "mic_off");
+            chosen->icon = chosen->selectedIcon =
+                menuIcon(localMedia_->microphoneOn() ? "mic_on" : "mic_off");
         }
     } else if (action == QLatin1String("showVideoFpsMenu")) {
         emit videoFpsSheetRequested();
@@ -216,7 +218,6 @@ void SessionController::runSubAction(const QString& action) {
         sendChannelCommand(QStringLiteral("screen"), QStringLiteral("stopScreen"),
                            Json("_requestStopScreen"));
     } else if (action == QLatin1String("switchRemoteCamera")) {
-        cameraFacingFlag_ = !cameraFacingFlag_;
         sendChannelCommand(QStringLiteral("camera"), QStringLiteral("toggleCamera"),
                            Json("_requestToggleCamera"));
     } else if (action == QLatin1String("stopRemoteCamera")) {
@@ -258,6 +259,13 @@ void SessionController::confirmMenuAction(const QString& action) {
             sendChannelCommand(QStringLiteral("system"), QStringLiteral("lockScreen"), Json(""));
         }
     }
+}
+
+void SessionController::confirmPowerAction(const QString& action) {
+    if (action != QLatin1String("powerDown") && action != QLatin1String("reboot")) {
+        return;
+    }
+    sendChannelCommand(QStringLiteral("system"), action, Json(""));
 }
 
 void SessionController::toggleMenuLabels() {

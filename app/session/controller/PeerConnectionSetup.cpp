@@ -133,6 +133,18 @@ QCoro::Task<std::optional<Json>> SessionController::makeLocalDescription(
     co_return local;
 }
 
+QCoro::Task<> SessionController::renegotiate() {
+    // Only the host offers, so the two sides never offer at once. The session's transceivers
+    // send and receive both kinds from the first offer on, so the controlling side's tracks go
+    // out on its senders without a new offer.
+    if (callRole_ != CallRole::Called) {
+        AppLog::logger().debug("_createOffer: the host negotiates");
+        co_return;
+    }
+    AppLog::logger().debug("_createOffer");
+    co_await sendOffer(currentSession_);
+}
+
 QCoro::Task<> SessionController::sendOffer(std::shared_ptr<PeerSession> session) {
     if (!session || !session->pc) {
         AppLog::logger().debug("offer: no peer connection");

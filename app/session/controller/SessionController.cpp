@@ -61,7 +61,6 @@ SessionController::SessionController(Dependencies dependencies, Clock nowMs, Ses
       deviceInfo_(dependencies.deviceInfo ? std::move(dependencies.deviceInfo)
                                           : std::function<DeviceInfo()>(
                                                 [] { return readDeviceInfo(readSystemFacts()); })),
-      serviceWarningImage_(std::move(dependencies.serviceWarningImage)),
       nowMs_(nowMs ? std::move(nowMs) : Clock([] { return QDateTime::currentMSecsSinceEpoch(); })),
       timing_(timing),
       media_(dependencies.messenger),
@@ -72,17 +71,29 @@ SessionController::SessionController(Dependencies dependencies, Clock nowMs, Ses
               ? std::move(dependencies.checkConnPwd)
               : ConnPwdCheck([checker = connPwdChecker_.get()](QString pwd, QString hash) {
                     return checker->check(std::move(pwd), std::move(hash));
-                })),
-      hostInput_(std::move(dependencies.hostInput)),
-      hostPointer_([this](const MouseArgs& call) {
-          if (hostInput_) {
-              hostInput_->mouseInput(call.mask, call.x, call.y);
-          }
-      }),
-      processRunner_(dependencies.processRunner ? std::move(dependencies.processRunner)
-                                                : std::make_shared<SystemProcessRunner>()) {
-    platform_ = deviceInfo_().platform;
+                })) {
     media_.setTestSources(dependencies.mediaTestSources);
+    LocalMediaSinks mediaSinks;
+    mediaSinks.peerConnection = [this] { return peerConnection(); };
+    mediaSinks.renegotiate = [this] { return renegotiate(); };
+    mediaSinks.reportScreenSize = [this] { return hostActions_->sendScreenSize(); };
+    localMedia_ = std::make_unique<LocalMedia>(media_, std::move(mediaSinks));
+    hostService_ = std::make_unique<HostService>(appController_, *localMedia_,
+                                                 std::move(dependencies.serviceWarningImage));
+    HostActionSinks hostSinks;
+    hostSinks.sendCommand = [this](const QString& type, const QString& cmd, const Json& data) {
+        sendChannelCommand(type, cmd, data);
+    };
+    hostSinks.sendChatLine = [this](const QString& text) { sendSystemChatLine(text); };
+    hostSinks.notify = [this](const QString& title, const QString& text) { notify(title, text); };
+    hostSinks.callNative = [this](const QString& method, const QVariantMap& arguments) {
+        invokeNative(method, arguments);
+    };
+    hostSinks.sharesMedia = [this] { return localMedia_->mediaStarted(); };
+    hostActions_ = std::make_unique<HostActions>(
+        HostActions::Dependencies{deviceInfo_().platform, std::move(dependencies.hostInput),
+                                  std::move(dependencies.processRunner)},
+        std::move(hostSinks));
     RemoteInputSinks sinks;
     sinks.sendMouse = [this](const Json& data) {
         sendChannelCommand(QStringLiteral("mouse"), QStringLiteral("mouseInput"), data);
@@ -92,7 +103,6 @@ SessionController::SessionController(Dependencies dependencies, Clock nowMs, Ses
     };
     remoteInput_ = std::make_unique<RemoteInputController>(std::move(sinks));
     QObject::connect(this, &Controller::refreshed, this, &SessionController::notifyMenuIfChanged);
-    loadInputLibrary();
     signalling_ = std::make_unique<SignallingClient>(SignallingClient::Dependencies{
         appController_, dependencies.crypto, api_, std::move(dependencies.endpoints), nowMs_,
         timing_.watchdogIntervalMs});
@@ -151,7 +161,7 @@ void SessionController::endSession() {
 
 void SessionController::endRemoteControl() {
     hangup();
-    stopHostService();
+    hostService_->stop();
 }
 
 void SessionController::reset() {
@@ -160,9 +170,8 @@ void SessionController::reset() {
     // The next session opens on the host's status layer, with no sticky key left on.
     view_.statusPanelVisible = true;
     remoteInput_->reset();
-    hostPointer_.end();
+    hostActions_->endSession();
     syncRemoteInput();
-    lastSentClipboard_.reset();
     progress_ = 0.0;
 }
 
@@ -173,6 +182,7 @@ bool SessionController::sessionUnderWay() const {
 QCoro::Task<> SessionController::hangup(QString skipBye) {
     AppLog::logger().debug("hangup");
     ++hangups_;
+    localMedia_->sessionEnding();
     QPointer<SessionController> self(this);
     setupTimer_.stop();
     // The connection is let go at once, so that a second hang-up (or the connection's own
@@ -191,20 +201,10 @@ QCoro::Task<> SessionController::hangup(QString skipBye) {
             co_return;
         }
     }
-    videoSenderTrack_.clear();
-    audioSenderTrack_.clear();
-    // The microphone and the camera belong to the session: they stop with it, so that no
-    // capture (and no camera light) stays on after it. The screen stays for the host service.
-    co_await releaseStream(microphoneStream_);
+    co_await localMedia_->releaseSessionMedia();
     if (!self) {
         co_return;
     }
-    co_await releaseStream(cameraStream_);
-    if (!self) {
-        co_return;
-    }
-    mediaStarted_ = false;
-    microphoneOn_ = false;
     progress_ = 0.0;
     // One "bye" per session, however often it is hung up.
     if (skipBye != QLatin1String("yes") && session && !session->byeSent) {

@@ -1,10 +1,10 @@
 // The remote-session controller, one per process and present on both ends of a session: the
 // controlling side (role Calling) and the controlled side, the host (role Called).
 //
-// It owns the signalling client and holds the session's life: the messages and set-up of a
-// session (SessionMessages.cpp), the session's peer connection (PeerConnectionSetup.cpp),
-// hang-up (SessionController.cpp) and the host service with its password check
-// (HostService.cpp). The media plug-in is reached only through its channel.
+// It owns the signalling client, the host service, the host's actions and this device's media,
+// and holds the session's life: the messages and set-up of a session (SessionMessages.cpp), the
+// session's peer connection (PeerConnectionSetup.cpp) and hang-up (SessionController.cpp). The
+// media plug-in is reached only through its channel.
 #pragma once
 
 #include <qcoro/qcorotask.h>
@@ -26,10 +26,10 @@
 #include "app/session/commands/ChannelCommand.h"
 #include "app/session/commands/CommandRoutes.h"
 #include "app/session/controller/SessionViewFlags.h"
-#include "app/session/host/HostInput.h"
-#include "app/session/host/HostPointerReader.h"
-#include "app/session/host/SystemCommands.h"
+#include "app/session/host/HostActions.h"
+#include "app/session/host/HostService.h"
 #include "app/session/input/RemoteInputController.h"
+#include "app/session/media/LocalMedia.h"
 #include "app/session/media/MediaClient.h"
 #include "app/session/menu/SessionMenu.h"
 #include "app/session/setup/PeerSession.h"
@@ -65,13 +65,12 @@ struct SessionTiming {
 class SessionController : public Controller {
     Q_OBJECT
     Q_PROPERTY(app::SignallingClient* signalling READ signalling CONSTANT)
-    Q_PROPERTY(bool serviceIsOpen READ serviceIsOpen NOTIFY refreshed)
     Q_PROPERTY(double progress READ progress NOTIFY refreshed)
     Q_PROPERTY(CallRole callRole READ callRole NOTIFY refreshed)
     Q_PROPERTY(QString selfId READ selfId NOTIFY refreshed)
     Q_PROPERTY(QString connPwd READ connPwd NOTIFY refreshed)
-    Q_PROPERTY(bool warningDontShowAgain READ warningDontShowAgain NOTIFY refreshed)
-    Q_PROPERTY(QUrl serviceWarningImage READ serviceWarningImage CONSTANT)
+    Q_PROPERTY(app::HostService* hostService READ hostServiceObject CONSTANT)
+    Q_PROPERTY(app::HostActions* hostActions READ hostActionsObject CONSTANT)
     // The control panel page's layers.
     Q_PROPERTY(bool controlledSide READ controlledSide NOTIFY refreshed)
     Q_PROPERTY(bool statusPanelVisible READ statusPanelVisible NOTIFY refreshed)
@@ -101,12 +100,6 @@ class SessionController : public Controller {
 public:
     enum class CallRole { None, Calling, Called };
     Q_ENUM(CallRole)
-    // How startHostService asks the local user first.
-    enum class ServiceStart {
-        AskWhenWarned,  // the warning dialog when the warning flag is set, else start
-        Force,          // start without asking
-        AlwaysAsk,      // a peer asked: the local user decides, whatever the flag says
-    };
 
     using Clock = std::function<qint64()>;
 
@@ -188,46 +181,16 @@ public:
     QCoro::Task<> sendOffer(std::shared_ptr<PeerSession> session);
     QCoro::Task<> sendAnswer(std::shared_ptr<PeerSession> session, QString media);
 
-    // ---- local media ----
+    // ---- the parts ----
 
-    // The screen of this device at the capture size and frame rate (an earlier one is stopped
-    // first); yields whether there is a screen stream now.
-    QCoro::Task<bool> startScreenStream();
-    // The camera, when there is one; yields whether there is a camera stream now.
-    QCoro::Task<bool> startCameraStream();
-    // "screen": a screen stream unless one runs; "camera": the camera opened again.
-    QCoro::Task<> checkStreamAlive(QString kind);
-    // Sends this device's screen or camera to the peer and offers the new media.
-    QCoro::Task<> startMediaAndOffer(QString kind);
-    // The video sender sends the stream's video (the screen's or the camera's).
-    QCoro::Task<> addOrReplaceVideoTracks(QString kind);
-    // The microphone on the audio sender, and a new offer; the microphone stream is kept so
-    // that stopAudio and hang-up can stop it.
-    QCoro::Task<> startAudio();
-    // Detaches the audio sender and stops the microphone.
-    QCoro::Task<> stopAudio();
-    // The menu's microphone entry: on when off, off when on.
-    Q_INVOKABLE void toggleMicrophone();
-    const std::optional<LocalStream>& microphoneStream() const { return microphoneStream_; }
-    const std::optional<LocalStream>& screenStream() const { return screenStream_; }
-    const std::optional<LocalStream>& cameraStream() const { return cameraStream_; }
-    // The tracks the two senders send ("" for none).
-    const QString& videoSenderTrack() const { return videoSenderTrack_; }
-    const QString& audioSenderTrack() const { return audioSenderTrack_; }
-
-    // ---- host service ----
-
-    QCoro::Task<> startHostService(ServiceStart mode = ServiceStart::AskWhenWarned);
-    QCoro::Task<> stopHostService();
-    // The check 2 s after start: on a desktop platform whose device permission "serviceIsOpen"
-    // is on, the service starts by itself (without the warning).
-    void updateTMServiceStatus();
-    // The answers of the host-service warning dialog.
-    Q_INVOKABLE void confirmHostServiceWarning();
-    Q_INVOKABLE void cancelHostServiceWarning();
-    Q_INVOKABLE void toggleWarningDontShowAgain();
-    bool warningShown() const { return warningShown_; }
-    const QUrl& serviceWarningImage() const { return serviceWarningImage_; }
+    // This device's screen, camera and microphone and the session's two senders.
+    LocalMedia& localMedia() { return *localMedia_; }
+    // The host service: its switch and its warning dialog.
+    HostService& hostService() { return *hostService_; }
+    // What the host does for the peer: input, screen size, system commands, clipboard.
+    HostActions& hostActions() { return *hostActions_; }
+    HostService* hostServiceObject() const { return hostService_.get(); }
+    HostActions* hostActionsObject() const { return hostActions_.get(); }
 
     // ---- the control panel page ----
 
@@ -269,12 +232,6 @@ public:
     Q_INVOKABLE void answerPermissionPrompt(bool openPanel);
     // Closes the page's overlays and the video before a menu action.
     Q_INVOKABLE void hideOverlays();
-    QCoro::Task<> stopScreenShare();
-    // Stops sending the camera and releases it.
-    QCoro::Task<> stopCamera();
-    QCoro::Task<> switchCamera();
-    QCoro::Task<> applyVideoSize(QString size);
-    QCoro::Task<> applyVideoFps(QString fps);
     void applyRemoteScreenSize(const Json& data);
     // The page's size in logical pixels, for fitting the remote video.
     Q_INVOKABLE void setLocalViewSize(double width, double height);
@@ -283,8 +240,6 @@ public:
     void fitRemoteVideo();
     // Observer (watch only) or control mode; leaving observer mode asks the host for input.
     Q_INVOKABLE void toggleObserverMode();
-    // Starts the host service when the rule says so and waits for it; yields whether it is on.
-    QCoro::Task<bool> startHostServiceAndWait(ServiceStart mode);
 
     // ---- the function menu ----
 
@@ -317,24 +272,8 @@ public:
     void sendSystemChatLine(const QString& text);
     const QList<ChatMessage>& chatMessages() const { return chatMessages_; }
 
-    // ---- the host's input, system commands and clipboard ----
-
-    // Loads the native input library beside the program unless one was given.
-    void loadInputLibrary();
-    void executeMouseInput(const Json& data);
-    // keyText: an older peer's key message, handed on as it came.
-    void executeKeyInput(const Json& data, const std::optional<QString>& keyText);
-    // Tells the peer this screen's size; false when the library cannot say.
-    bool sendScreenSize();
-    QCoro::Task<> powerOffMachine();
-    QCoro::Task<> rebootMachine();
-    QCoro::Task<> lockWorkstation();
     // The confirmation of 关机 / 重启 on the controlling side: "powerDown" or "reboot".
     Q_INVOKABLE void confirmPowerAction(const QString& action);
-    // The app came back to the foreground (or went away): a side that shares its media sends
-    // its clipboard text when it changed.
-    Q_INVOKABLE void syncClipboardOnResume(bool resumed);
-    void applyRemoteClipboard(const QString& text);
 
     // ---- the platform's native calls ----
 
@@ -345,7 +284,6 @@ public:
     // ---- state ----
 
     CallRole callRole() const { return callRole_; }
-    bool serviceIsOpen() const { return serviceIsOpen_; }
     double progress() const { return progress_; }
     const QString& selfId() const { return selfId_; }
     const QString& connPwd() const { return connPwd_; }
@@ -359,9 +297,6 @@ public:
     std::shared_ptr<DataChannel> controlChannel() const {
         return currentSession_ ? currentSession_->controlChannel : nullptr;
     }
-    bool mediaStarted() const { return mediaStarted_; }
-    bool microphoneOn() const { return microphoneOn_; }
-    bool warningDontShowAgain() const { return warningDontShowAgain_; }
     bool setupTimerRunning() const { return setupTimer_.isActive(); }
     const ConnectAttemptLog& attemptLog() const { return attemptLog_; }
     const SessionViewFlags& view() const { return view_; }
@@ -388,10 +323,6 @@ public:
     static Json receiveOffConstraints();
 
 signals:
-    // The host-service warning dialog is to be shown (see the confirm/cancel answers).
-    void hostServiceWarningRequested();
-    // A start of the host service has ended, on or not (or its warning was cancelled).
-    void serviceStartSettled();
     // The peer asked for a permission that is off: ask this device's user ("对方申请权限").
     void permissionPromptRequested(const QString& flag);
     // The peer's device was bound to the signed-in account: the device list is out of date.
@@ -462,15 +393,8 @@ private:
     QCoro::Task<> abandonPeerConnection(std::shared_ptr<PeerConnection> pc, QString step,
                                         QString error);
 
-    QCoro::Task<> startService();
-    // A service start has ended (on or not): waiting requests go on.
-    void settleServiceStart();
     void onControlChannelOpen();
     QCoro::Task<> sendLocalDeviceInfo();
-    // Runs a power or lock action's program, when this platform has one.
-    QCoro::Task<> runSystemAction(SystemAction action);
-    // Restarts the screen capture with the current size and frame rate and offers it again.
-    QCoro::Task<> restartScreenShare();
     QCoro::Task<> startRequestedMedia(RoutedCommand command, QString kind);
     // Starts the host service if it is off, then the media; false when nothing is shared.
     QCoro::Task<bool> shareThroughHostService(QString kind);
@@ -482,15 +406,8 @@ private:
     UseRecord useRecordFor(const QString& action) const;
     // The pointer and key input follow the view state (observer mode, scale, keyboard row).
     void syncRemoteInput();
-    // Whether the video sender sends this stream's video.
-    bool videoSenderSends(const std::optional<LocalStream>& stream) const;
-    // The video sender stops when it sends this stream's video.
-    QCoro::Task<> detachVideoSenderFrom(const std::optional<LocalStream>& stream);
-    QCoro::Task<> addOrReplaceTrack(LocalTrack track);
     // A new offer after a change of the local media (the host's side only).
     QCoro::Task<> renegotiate();
-    // Stops a capture stream and forgets it.
-    QCoro::Task<> releaseStream(std::optional<LocalStream>& stream);
 
     AppController& appController_;
     ApiClient& api_;
@@ -498,21 +415,16 @@ private:
     QPointer<Notifier> notifier_;
     QPointer<Router> router_;
     std::function<DeviceInfo()> deviceInfo_;
-    QUrl serviceWarningImage_;
     Clock nowMs_;
     Timing timing_;
     QTimer setupTimer_;
     MediaClient media_;
 
-    bool serviceIsOpen_ = false;
     QString selfId_;
     QString connPwd_;
     QString peerId_;
     CallRole callRole_ = CallRole::None;
-    bool mediaStarted_ = false;
-    bool microphoneOn_ = false;
     bool remoteSoundOn_ = false;
-    bool cameraFacingFlag_ = true;
     SessionVideoSettings video_;
     SessionViewFlags view_;
     MenuShown menuShown_;
@@ -530,15 +442,8 @@ private:
     // An accepted peer is being bound (its session opened and offered): the host takes one
     // session at a time, so another accepted peer must wait until this one is done.
     bool bindingPeer_ = false;
-    bool warningDontShowAgain_ = false;
-    bool warningShown_ = false;
     DeviceRecord peerDeviceInfo_;
     QString remoteVideoTrackId_;
-    std::optional<LocalStream> screenStream_;
-    std::optional<LocalStream> cameraStream_;
-    std::optional<LocalStream> microphoneStream_;
-    QString videoSenderTrack_;
-    QString audioSenderTrack_;
     std::unique_ptr<SignallingClient> signalling_;
     std::map<QString, std::shared_ptr<PeerSession>> sessions_;
     std::shared_ptr<PeerSession> currentSession_;
@@ -546,18 +451,13 @@ private:
     QString pendingSessionId_;
     // Counts hang-ups, so that a set-up can tell it was hung up while it waited.
     quint64 hangups_ = 0;
-    // "linux", "windows", "android", ...: chooses the input path and the system commands.
-    std::string platform_;
-    std::shared_ptr<HostInput> hostInput_;
-    // The peer's pointer commands on their way to hostInput_.
-    HostPointerReader hostPointer_;
-    std::shared_ptr<ProcessRunner> processRunner_;
     QList<ChatMessage> chatMessages_;
     bool permissionPromptOpen_ = false;
-    quint64 serviceStartsSettled_ = 0;
-    std::optional<QString> lastSentClipboard_;
     Menu mainMenu_;
     std::unique_ptr<RemoteInputController> remoteInput_;
+    std::unique_ptr<LocalMedia> localMedia_;
+    std::unique_ptr<HostService> hostService_;
+    std::unique_ptr<HostActions> hostActions_;
 };
 
 // "CallRole.None" / "CallRole.Calling" / "CallRole.Called".

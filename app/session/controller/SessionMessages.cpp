@@ -240,14 +240,14 @@ QCoro::Task<> SessionController::handleAuth(Json data) {
         AppLog::logger().warn("auth with a foreign session ID dropped");
         co_return;
     }
-    AppLog::logger().debug("serviceIsOpen {}", serviceIsOpen_);
-    if (!serviceIsOpen_) {
+    AppLog::logger().debug("serviceIsOpen {}", hostService_->serviceIsOpen());
+    if (!hostService_->serviceIsOpen()) {
         co_await sendAuthFail(from, notices::kServiceOff);
         if (!self) {
             co_return;
         }
         // The local user decides whether the service starts; the peer may try again then.
-        co_await startHostService(ServiceStart::AlwaysAsk);
+        co_await hostService_->start(HostService::Start::AlwaysAsk);
         co_return;
     }
     // Two peers opening a session at once would both take the one peer connection.

@@ -38,13 +38,6 @@ struct SessionViewFlags {
     }
 };
 
-struct CaptureSize {
-    int width = 640;
-    int height = 370;
-    // "640 x 370"
-    QString text() const { return QStringLiteral("%1 x %2").arg(width).arg(height); }
-};
-
 struct SessionVideoSettings {
     double remoteScreenWidth = 1280.0;
     double remoteScreenHeight = 740.0;
@@ -54,8 +47,6 @@ struct SessionVideoSettings {
     double videoScale = 1.0;
     double fittedVideoWidth = 540.0;
     double fittedVideoHeight = 360.0;
-    QString videoFps = QStringLiteral("18");
-    CaptureSize captureSize;
 };
 
 }  // namespace app

@@ -40,7 +40,8 @@ AppPage {
         target: Qt.application
         function onStateChanged() {
             if (page.session)
-                page.session.syncClipboardOnResume(Qt.application.state === Qt.ApplicationActive)
+                page.session.hostActions.syncClipboardOnResume(
+                            Qt.application.state === Qt.ApplicationActive)
         }
     }
 

@@ -253,9 +253,9 @@ TEST_F(HomeStartTest, PermissionsAndDatesAreLoadedAndTheServiceCheckStartsTheSer
     EXPECT_EQ(appController->upgradeDialogDate(), "2026-12-01");
     // The default permissions let the service start by itself, without the warning.
     EXPECT_TRUE(home.serviceCheckPending());
-    EXPECT_FALSE(session->serviceIsOpen());
-    ASSERT_TRUE(waitUntil([&] { return session->serviceIsOpen(); }));
-    EXPECT_FALSE(session->warningShown());
+    EXPECT_FALSE(session->hostService().serviceIsOpen());
+    ASSERT_TRUE(waitUntil([&] { return session->hostService().serviceIsOpen(); }));
+    EXPECT_FALSE(session->hostService().warningShown());
 }
 
 TEST_F(HomeStartTest, ServiceCheckLeavesTheServiceOffWhenThePermissionIsOff) {
@@ -264,9 +264,9 @@ TEST_F(HomeStartTest, ServiceCheckLeavesTheServiceOffWhenThePermissionIsOff) {
     deviceServer.answer = success(serverRecord());
     auto home = makeHome();
     tmtest::await(home->runStartSequence());
-    session->updateTMServiceStatus();
-    EXPECT_FALSE(session->serviceIsOpen());
-    EXPECT_FALSE(session->warningShown());
+    session->hostService().checkAutomaticStart();
+    EXPECT_FALSE(session->hostService().serviceIsOpen());
+    EXPECT_FALSE(session->hostService().warningShown());
 }
 
 // The connect tab's actions.
@@ -329,19 +329,19 @@ TEST_F(ConnectActionsTest, RecentRowOfThisDeviceDoesNothingAndAnotherConnects) {
 
 TEST_F(ConnectActionsTest, AllowControlSwitchOnlyShowsOnOnceTheServiceRuns) {
     appController->setShowStartWarning(true);
-    QSignalSpy prompts(session.get(), &app::SessionController::hostServiceWarningRequested);
+    QSignalSpy prompts(&session->hostService(), &app::HostService::warningRequested);
     home->setAllowControl(true);
     ASSERT_TRUE(waitUntil([&] { return prompts.size() == 1; }));
-    EXPECT_FALSE(session->serviceIsOpen());
-    session->cancelHostServiceWarning();
-    EXPECT_FALSE(session->serviceIsOpen());
+    EXPECT_FALSE(session->hostService().serviceIsOpen());
+    session->hostService().cancelWarning();
+    EXPECT_FALSE(session->hostService().serviceIsOpen());
 
     home->setAllowControl(true);
     ASSERT_TRUE(waitUntil([&] { return prompts.size() == 2; }));
-    session->confirmHostServiceWarning();
-    EXPECT_TRUE(tmtest::waitUntil([&] { return session->serviceIsOpen(); }));
+    session->hostService().confirmWarning();
+    EXPECT_TRUE(tmtest::waitUntil([&] { return session->hostService().serviceIsOpen(); }));
     home->setAllowControl(false);
-    ASSERT_TRUE(waitUntil([&] { return !session->serviceIsOpen(); }));
+    ASSERT_TRUE(waitUntil([&] { return !session->hostService().serviceIsOpen(); }));
 }
 
 }  // namespace

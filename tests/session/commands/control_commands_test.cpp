@@ -78,9 +78,9 @@ TEST_F(ControlCommandsTest, ScreenRequestWithPermissionSharesTheScreenWithItsSiz
     const std::vector<Json> sizes = sentCmd(*host, "screenSize");
     ASSERT_EQ(sizes.size(), 1u);
     EXPECT_EQ(sizes.front()["data"].dump(), R"({"width":2560.0,"height":1440.0})");
-    EXPECT_FALSE(host->videoSenderTrack().isEmpty());
-    EXPECT_EQ(host->videoSenderTrack(), host->screenStream()->tracks.front().trackId);
-    EXPECT_TRUE(host->mediaStarted());
+    EXPECT_FALSE(host->localMedia().videoSenderTrack().isEmpty());
+    EXPECT_EQ(host->localMedia().videoSenderTrack(), host->localMedia().screenStream()->tracks.front().trackId);
+    EXPECT_TRUE(host->localMedia().mediaStarted());
 
     // The controller fits the host's screen into its view.
     toCaller(sizes.front());
@@ -108,30 +108,30 @@ TEST_F(ControlCommandsTest, GateOffSendsTheChatLinePromptsOnceAndSharesNothing) 
     EXPECT_TRUE(host->permissionsVisible());
     allow(*hostApp, "allowScreen", true);
     EXPECT_EQ(offersFromHost(), 1);
-    EXPECT_TRUE(host->videoSenderTrack().isEmpty());
+    EXPECT_TRUE(host->localMedia().videoSenderTrack().isEmpty());
     toHost(command("screen", "startScreen", "_requestScreen"));
     ASSERT_TRUE(waitUntil([&] { return offersFromHost() == 2; }));
 }
 
 TEST_F(ControlCommandsTest, ScreenRequestWithTheServiceOffWaitsForTheLocalUser) {
-    tmtest::await(host->stopHostService());
-    ASSERT_FALSE(host->serviceIsOpen());
-    QSignalSpy warnings(host.get(), &SessionController::hostServiceWarningRequested);
+    tmtest::await(host->hostService().stop());
+    ASSERT_FALSE(host->hostService().serviceIsOpen());
+    QSignalSpy warnings(&host->hostService(), &app::HostService::warningRequested);
 
     toHost(command("screen", "startScreen", "_requestScreen"));
     ASSERT_EQ(warnings.size(), 1);
-    host->cancelHostServiceWarning();
+    host->hostService().cancelWarning();
     QCoreApplication::processEvents();
-    EXPECT_FALSE(host->serviceIsOpen());
-    EXPECT_TRUE(host->videoSenderTrack().isEmpty());
+    EXPECT_FALSE(host->hostService().serviceIsOpen());
+    EXPECT_TRUE(host->localMedia().videoSenderTrack().isEmpty());
     EXPECT_EQ(offersFromHost(), 1);
 
     toHost(command("screen", "startScreen", "_requestScreen"));
     ASSERT_EQ(warnings.size(), 2);
-    host->confirmHostServiceWarning();
+    host->hostService().confirmWarning();
     ASSERT_TRUE(waitUntil([&] { return offersFromHost() == 2; }));
-    EXPECT_TRUE(host->serviceIsOpen());
-    EXPECT_FALSE(host->videoSenderTrack().isEmpty());
+    EXPECT_TRUE(host->hostService().serviceIsOpen());
+    EXPECT_FALSE(host->localMedia().videoSenderTrack().isEmpty());
 }
 
 TEST_F(ControlCommandsTest, OlderScreenRequestAndCaseMismatch) {
@@ -142,14 +142,14 @@ TEST_F(ControlCommandsTest, OlderScreenRequestAndCaseMismatch) {
     EXPECT_EQ(media.calls().size(), mediaCalls);  // no capture started, no sender touched
     toHost(Json{{"type", "cmd"}, {"data", "_requestScreen"}});
     ASSERT_TRUE(waitUntil([&] { return offersFromHost() == 2; }));
-    EXPECT_FALSE(host->videoSenderTrack().isEmpty());
+    EXPECT_FALSE(host->localMedia().videoSenderTrack().isEmpty());
 }
 
 TEST_F(ControlCommandsTest, CameraRequestFollowsItsOwnFlag) {
     toHost(command("camera", "startCamera", "_requestCamera"));
-    ASSERT_TRUE(waitUntil([&] { return host->cameraStream().has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return host->localMedia().cameraStream().has_value(); }));
     ASSERT_TRUE(waitUntil([&] { return offersFromHost() == 2; }));
-    EXPECT_EQ(host->videoSenderTrack(), host->cameraStream()->tracks.front().trackId);
+    EXPECT_EQ(host->localMedia().videoSenderTrack(), host->localMedia().cameraStream()->tracks.front().trackId);
 
     allow(*hostApp, "allowCamera", false);
     QSignalSpy prompts(host.get(), &SessionController::permissionPromptRequested);
@@ -158,8 +158,8 @@ TEST_F(ControlCommandsTest, CameraRequestFollowsItsOwnFlag) {
     EXPECT_EQ(chatLinesFrom(*host).back(), kPermissionMissing.toStdString());
 
     toHost(command("camera", "stopCamera", "_requestStopCamera"));
-    ASSERT_TRUE(waitUntil([&] { return !host->cameraStream(); }));
-    EXPECT_TRUE(host->videoSenderTrack().isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return !host->localMedia().cameraStream(); }));
+    EXPECT_TRUE(host->localMedia().videoSenderTrack().isEmpty());
 }
 
 // A peer that shares its own camera asks with "startCamera" and "_sendCamera" to have it shown:
@@ -181,7 +181,7 @@ TEST_F(ControlCommandsTest, APeerSendingItsCameraIsShownWithoutOpeningOurs) {
         EXPECT_FALSE(side->chatVisible());
         QCoreApplication::processEvents();
         EXPECT_EQ(media.callCount(app::media::method::getUserMedia), cameraOpens);
-        EXPECT_FALSE(side->cameraStream().has_value());
+        EXPECT_FALSE(side->localMedia().cameraStream().has_value());
     }
     EXPECT_EQ(offersFromHost(), 1);
 }
@@ -287,24 +287,24 @@ protected:
 TEST_F(TestSourceHostTest, TheCameraAndMicrophoneAreGeneratedWhenTheSettingSaysSo) {
     media.hasCamera = false;  // a machine without capture devices
     toHost(command("camera", "startCamera", "_requestCamera"));
-    ASSERT_TRUE(waitUntil([&] { return host->cameraStream().has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return host->localMedia().cameraStream().has_value(); }));
     EXPECT_TRUE(media.streams().back().arguments.value("testSource").toBool());
-    tmtest::await(host->startAudio());
+    tmtest::await(host->localMedia().startAudio());
     EXPECT_TRUE(media.streams().back().arguments.value("testSource").toBool());
     // The other side asks its devices.
-    tmtest::await(caller->startAudio());
+    tmtest::await(caller->localMedia().startAudio());
     EXPECT_FALSE(media.streams().back().arguments.contains("testSource"));
 }
 
 TEST_F(ControlCommandsTest, VideoSettingsRestartTheCaptureWithinBounds) {
     toHost(command("base", "setVideoSize", Json{{"videoSize", "1920x1080"}}));
     ASSERT_TRUE(waitUntil([&] { return offersFromHost() == 2; }));
-    EXPECT_EQ(host->video().captureSize.width, 1920);
-    EXPECT_EQ(host->video().captureSize.height, 1080);
+    EXPECT_EQ(host->localMedia().captureSize().width, 1920);
+    EXPECT_EQ(host->localMedia().captureSize().height, 1080);
     const tmtest::FakeStream& latest = media.streams().back();
     EXPECT_EQ(latest.method, "getDisplayMedia");
     EXPECT_EQ(latest.arguments.value("width").toInt(), 1920);
-    EXPECT_EQ(host->videoSenderTrack(), latest.trackIds.front());
+    EXPECT_EQ(host->localMedia().videoSenderTrack(), latest.trackIds.front());
 
     toHost(command("base", "setVideoFPS", Json{{"videoFPS", "60"}}));
     ASSERT_TRUE(waitUntil([&] { return offersFromHost() == 3; }));
@@ -316,11 +316,11 @@ TEST_F(ControlCommandsTest, VideoSettingsRestartTheCaptureWithinBounds) {
     toHost(command("base", "setVideoFPS", Json{{"fps", "30"}}));
     QCoreApplication::processEvents();
     EXPECT_EQ(media.streams().size(), streams);
-    EXPECT_EQ(host->video().videoFps, "60");
+    EXPECT_EQ(host->localMedia().videoFps(), "60");
 
     allow(*hostApp, "allowScreen", false);
     toHost(command("base", "setVideoFPS", Json{{"videoFPS", "15"}}));
-    EXPECT_EQ(host->video().videoFps, "60");
+    EXPECT_EQ(host->localMedia().videoFps(), "60");
     EXPECT_EQ(chatLinesFrom(*host).back(), kPermissionMissing.toStdString());
 }
 
@@ -359,26 +359,6 @@ TEST_F(ControlCommandsTest, ClipboardTextFromThePeerReplacesTheLocalOne) {
     toCaller(command("clipboard", "getClipBoardData", Json{{"clipboardData", "abc"}}));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "abc");
     EXPECT_TRUE(snackShown("收到剪贴板数据", "可以直接粘贴"));
-}
-
-TEST_F(ControlCommandsTest, OnlyTheSideThatSharesMediaSendsItsClipboardOncePerText) {
-    QGuiApplication::clipboard()->setText("host text");
-    host->syncClipboardOnResume(true);  // no media yet
-    EXPECT_TRUE(sentCmd(*host, "getClipBoardData").empty());
-
-    toHost(command("screen", "startScreen", "_requestScreen"));
-    ASSERT_TRUE(waitUntil([&] { return host->mediaStarted(); }));
-    host->syncClipboardOnResume(true);
-    host->syncClipboardOnResume(true);
-    host->syncClipboardOnResume(false);
-    ASSERT_EQ(sentCmd(*host, "getClipBoardData").size(), 1u);
-    EXPECT_EQ(sentCmd(*host, "getClipBoardData").front()["data"]["clipboardData"], "host text");
-    QGuiApplication::clipboard()->setText("new text");
-    host->syncClipboardOnResume(true);
-    EXPECT_EQ(sentCmd(*host, "getClipBoardData").size(), 2u);
-
-    caller->syncClipboardOnResume(true);
-    EXPECT_TRUE(sentCmd(*caller, "getClipBoardData").empty());
 }
 
 TEST_F(ControlCommandsTest, KeyClipboardAndShellTextStayOutOfTheLogs) {

@@ -177,11 +177,11 @@ TEST_F(MenuActionsTest, PowerAndLockNeedTheConfirmation) {
 
 TEST_F(MenuActionsTest, SendingTheLocalDesktopStartsItFirstThenAsksThePeerToShowIt) {
     caller->startControlPanel();
-    tmtest::await(caller->startHostService(SessionController::ServiceStart::Force));
+    tmtest::await(caller->hostService().start(app::HostService::Start::Force));
     caller->chooseMenuEntry(entry("sendScreen"));
     ASSERT_TRUE(waitUntil([&] { return !sentCmd(*caller, "getScreen").empty(); }));
     EXPECT_EQ(sentCmd(*caller, "getScreen").front()["data"], "_sendScreen");
-    EXPECT_EQ(caller->videoSenderTrack(), caller->screenStream()->tracks.front().trackId);
+    EXPECT_EQ(caller->localMedia().videoSenderTrack(), caller->localMedia().screenStream()->tracks.front().trackId);
     EXPECT_TRUE(sentCmd(*caller, "startScreen").empty());
 
     // The local camera: this side's camera, never the peer's.
@@ -189,7 +189,7 @@ TEST_F(MenuActionsTest, SendingTheLocalDesktopStartsItFirstThenAsksThePeerToShow
     ASSERT_TRUE(waitUntil([&] { return sentCmd(*caller, "getScreen").size() == 2; }));
     EXPECT_EQ(sentCmd(*caller, "getScreen").back()["data"], "_sendCamera");
     EXPECT_TRUE(sentCmd(*caller, "startCamera").empty());
-    EXPECT_EQ(caller->videoSenderTrack(), caller->cameraStream()->tracks.front().trackId);
+    EXPECT_EQ(caller->localMedia().videoSenderTrack(), caller->localMedia().cameraStream()->tracks.front().trackId);
 
     // Without a camera nothing is asked of the peer and the user is told.
     media.hasCamera = false;

@@ -44,7 +44,7 @@ protected:
         QObject::connect(
             host->signalling(), &app::SignallingClient::messageReceived,
             [this](const app::ReceivedMessage& message) { received.push_back(message.type); });
-        tmtest::await(host->startHostService(SessionController::ServiceStart::Force));
+        tmtest::await(host->hostService().start(app::HostService::Start::Force));
     }
 
     // A bcrypt proof of the password at the lowest cost, so that many checks stay quick.

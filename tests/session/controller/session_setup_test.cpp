@@ -130,7 +130,7 @@ TEST_F(SessionSetupTest, CandidatesTravelAndDriveTheProgress) {
 }
 
 TEST_F(SessionSetupTest, CandidatesBeforeTheRemoteDescriptionWaitForIt) {
-    tmtest::await(host->startHostService(SessionController::ServiceStart::Force));
+    tmtest::await(host->hostService().start(app::HostService::Start::Force));
     server->signalling().setSilent(true);  // the host's offer is held back
     connect(QString::fromLatin1(kHostPwd));
     ASSERT_TRUE(waitUntil([&] { return sentBy(kCallerId, "auth").size() == 1; }));
@@ -156,7 +156,7 @@ TEST_F(SessionSetupTest, CandidatesBeforeTheRemoteDescriptionWaitForIt) {
 }
 
 TEST_F(SessionSetupTest, WrongPasswordIsRefusedAndTheSixthFailureLocksThePeerOut) {
-    tmtest::await(host->startHostService(SessionController::ServiceStart::Force));
+    tmtest::await(host->hostService().start(app::HostService::Start::Force));
     for (int attempt = 1; attempt <= 6; ++attempt) {
         connect(QStringLiteral("wrong-%1").arg(attempt));
         ASSERT_TRUE(waitUntil([&] {
@@ -190,7 +190,7 @@ TEST_F(SessionSetupTest, WrongPasswordIsRefusedAndTheSixthFailureLocksThePeerOut
 }
 
 TEST_F(SessionSetupTest, StoredHashIsSentUnchangedAndAcceptedWhileThePasswordHolds) {
-    tmtest::await(host->startHostService(SessionController::ServiceStart::Force));
+    tmtest::await(host->hostService().start(app::HostService::Start::Force));
     const QString stored = *app::bcryptHash(QString::fromLatin1(kHostPwd));
     connect({}, stored);
     ASSERT_TRUE(waitUntil([&] { return sentBy(kHostId, "offer").size() == 1; }));
@@ -206,7 +206,7 @@ TEST_F(SessionSetupTest, StoredHashIsSentUnchangedAndAcceptedWhileThePasswordHol
 
 TEST_F(SessionSetupTest, ServiceOffAsksTheLocalUserAndOnlyTheirYesStartsIt) {
     hostApp->setShowStartWarning(false);  // even with the warning switched off
-    QSignalSpy prompts(host.get(), &SessionController::hostServiceWarningRequested);
+    QSignalSpy prompts(&host->hostService(), &app::HostService::warningRequested);
     connect(QString::fromLatin1(kHostPwd));
     ASSERT_TRUE(waitUntil([&] { return authFailsTo(kCallerId).size() == 1; }));
     EXPECT_EQ(authFailsTo(kCallerId).front()["data"]["desc"], "受控方未开启服务，请对方开启后重试");
@@ -214,19 +214,19 @@ TEST_F(SessionSetupTest, ServiceOffAsksTheLocalUserAndOnlyTheirYesStartsIt) {
     ASSERT_TRUE(waitUntil([&] {
         return snackShown(notices::kConnectFailedTitle, "受控方未开启服务，请对方开启后重试");
     }));
-    EXPECT_FALSE(host->serviceIsOpen());
+    EXPECT_FALSE(host->hostService().serviceIsOpen());
     EXPECT_TRUE(host->peerId().isEmpty());
 
-    host->cancelHostServiceWarning();
-    EXPECT_FALSE(host->serviceIsOpen());
+    host->hostService().cancelWarning();
+    EXPECT_FALSE(host->hostService().serviceIsOpen());
     // A "yes" without a dialog on screen does nothing.
-    host->confirmHostServiceWarning();
-    EXPECT_FALSE(host->serviceIsOpen());
+    host->hostService().confirmWarning();
+    EXPECT_FALSE(host->hostService().serviceIsOpen());
 
     connect(QString::fromLatin1(kHostPwd));
     ASSERT_TRUE(waitUntil([&] { return prompts.size() == 2; }));
-    host->confirmHostServiceWarning();
-    EXPECT_TRUE(tmtest::waitUntil([&] { return host->serviceIsOpen(); }));
+    host->hostService().confirmWarning();
+    EXPECT_TRUE(tmtest::waitUntil([&] { return host->hostService().serviceIsOpen(); }));
     connect(QString::fromLatin1(kHostPwd));
     ASSERT_TRUE(waitUntil([&] { return sentBy(kHostId, "offer").size() == 1; }));
 }
@@ -269,7 +269,7 @@ TEST_F(SessionSetupTest, SetupWithoutAnAnswerEndsAfterItsTimeOut) {
     caller = makeController(*callerApp, {}, nullptr, {kNoAutomaticTicks, 50, 0});
     caller->startSignallingFor(callerApp->thisDevice());
     ASSERT_TRUE(waitUntil([&] { return caller->signalling()->state() == State::ConnectionOpen; }));
-    tmtest::await(host->startHostService(SessionController::ServiceStart::Force));
+    tmtest::await(host->hostService().start(app::HostService::Start::Force));
     // The server relays nothing: the auth never reaches the host, no answer ever comes.
     server->signalling().setSilent(true);
     caller->connectToDevice(QString::fromLatin1(kHostId), QString::fromLatin1(kHostPwd));
@@ -440,7 +440,7 @@ TEST_F(SessionSetupTest, DisconnectedConnectionEndsTheSessionWithoutBye) {
 namespace {
 
 TEST_F(SessionSetupTest, HangupWhileTheConnectionOpensLetsItGoUnused) {
-    tmtest::await(host->startHostService(SessionController::ServiceStart::Force));
+    tmtest::await(host->hostService().start(app::HostService::Start::Force));
     // The plug-in answers on a later turn: the hang-up comes while the connection is opening.
     connect(QString::fromLatin1(kHostPwd));
     tmtest::await(caller->hangup(QStringLiteral("yes")));
@@ -498,76 +498,11 @@ TEST_F(SessionSetupTest, ALostConnectionEndsTheSessionWhateverLostIt) {
 
 namespace {
 
-TEST_F(SessionSetupTest, TheServiceCapturesTheScreenAndTheHostSendsIt) {
-    connectFully();
-    // The service runs on a screen capture of the capture size and frame rate.
-    ASSERT_TRUE(host->screenStream().has_value());
-    const tmtest::FakeStream& screen = media.streams().front();
-    EXPECT_EQ(screen.method, "getDisplayMedia");
-    EXPECT_EQ(screen.arguments.value("width").toInt(), 640);
-    EXPECT_EQ(screen.arguments.value("height").toInt(), 370);
-    EXPECT_EQ(screen.arguments.value("frameRate").toInt(), 18);
-
-    // Sending the screen puts its video track on the video sender and offers again.
-    tmtest::await(host->startMediaAndOffer(QStringLiteral("screen")));
-    EXPECT_TRUE(host->mediaStarted());
-    EXPECT_EQ(media.peer(hostPc())->senders.value("video"), screen.trackIds.front());
-    EXPECT_EQ(host->videoSenderTrack(), screen.trackIds.front());
-    ASSERT_TRUE(waitUntil([&] { return sentBy(kCallerId, "answer").size() == 2; }));
-    EXPECT_EQ(sentBy(kHostId, "offer").size(), 2u);
-
-    // The camera replaces the screen on the same sender.
-    tmtest::await(host->startMediaAndOffer(QStringLiteral("camera")));
-    ASSERT_TRUE(host->cameraStream().has_value());
-    EXPECT_EQ(media.peer(hostPc())->senders.value("video"),
-              host->cameraStream()->tracks.front().trackId);
-
-    // Hang-up clears the senders but the service keeps its screen capture.
-    tmtest::await(host->hangup(QStringLiteral("yes")));
-    EXPECT_EQ(host->videoSenderTrack(), "");
-    EXPECT_FALSE(host->mediaStarted());
-    EXPECT_FALSE(media.streams().front().stopped);
-
-    // Stopping the service stops and forgets its captures.
-    tmtest::await(host->stopHostService());
-    EXPECT_FALSE(host->serviceIsOpen());
-    EXPECT_FALSE(host->screenStream().has_value());
-    EXPECT_FALSE(host->cameraStream().has_value());
-    for (const tmtest::FakeStream& stream : media.streams()) {
-        EXPECT_TRUE(stream.stopped) << stream.id.toStdString();
-    }
-}
-
-TEST_F(SessionSetupTest, AFailingScreenCaptureLeavesTheServiceOff) {
-    media.failNext(app::media::method::getDisplayMedia, "no X11 display to capture");
-    tmtest::await(host->startHostService(SessionController::ServiceStart::Force));
-    ASSERT_TRUE(
-        waitUntil([&] { return media.callCount(app::media::method::getDisplayMedia) == 1; }));
-    tmtest::await(host->signalling()->sendSignedSignal("probe", Json::object()));
-    EXPECT_FALSE(host->serviceIsOpen());
-    // The status check also turns a service without its screen off.
-    host->updateTMServiceStatus();
-    EXPECT_FALSE(host->serviceIsOpen());
-}
-
-TEST_F(SessionSetupTest, NoCameraMeansNoCameraStreamButStillAnOffer) {
-    media.hasCamera = false;
-    connectFully();
-    tmtest::await(host->startMediaAndOffer(QStringLiteral("camera")));
-    EXPECT_FALSE(host->cameraStream().has_value());
-    EXPECT_EQ(host->videoSenderTrack(), "");
-    ASSERT_TRUE(waitUntil([&] { return sentBy(kHostId, "offer").size() == 2; }));
-}
-
-}  // namespace
-
-namespace {
-
 TEST_F(SessionSetupTest, TheHostOffersOneAtATime) {
     connectFully();
     // Two media changes in a row: the second offer waits for the answer to the first.
-    host->startMediaAndOffer(QStringLiteral("screen"));
-    host->startMediaAndOffer(QStringLiteral("screen"));
+    host->localMedia().startMediaAndOffer(QStringLiteral("screen"));
+    host->localMedia().startMediaAndOffer(QStringLiteral("screen"));
     ASSERT_TRUE(waitUntil([&] { return sentBy(kHostId, "offer").size() == 3; }));
     ASSERT_TRUE(waitUntil([&] { return sentBy(kCallerId, "answer").size() == 3; }));
     // In the order the server got them, an answer always comes between two offers.
@@ -592,9 +527,9 @@ TEST_F(SessionSetupTest, AnAnswerThatCannotBeAppliedLetsTheNextOfferGo) {
     connectFully();
     ASSERT_TRUE(waitUntil([&] { return !host->currentSession()->offerInFlight; }));
     server->signalling().setSilent(true);  // the caller does not see the host's next offer
-    host->startMediaAndOffer(QStringLiteral("screen"));
+    host->localMedia().startMediaAndOffer(QStringLiteral("screen"));
     ASSERT_TRUE(waitUntil([&] { return sentBy(kHostId, "offer").size() == 2; }));
-    host->startMediaAndOffer(QStringLiteral("screen"));
+    host->localMedia().startMediaAndOffer(QStringLiteral("screen"));
     ASSERT_TRUE(waitUntil([&] { return host->currentSession()->offerQueued; }));
     server->signalling().setSilent(false);
     // The peer answers with something the connection refuses.
@@ -606,7 +541,7 @@ TEST_F(SessionSetupTest, AnAnswerThatCannotBeAppliedLetsTheNextOfferGo) {
     ASSERT_TRUE(waitUntil([&] { return sentBy(kHostId, "offer").size() == 3; }));
     ASSERT_TRUE(waitUntil([&] { return sentBy(kCallerId, "answer").size() == 2; }));
     ASSERT_TRUE(waitUntil([&] { return !host->currentSession()->offerInFlight; }));
-    host->startMediaAndOffer(QStringLiteral("screen"));
+    host->localMedia().startMediaAndOffer(QStringLiteral("screen"));
     EXPECT_TRUE(waitUntil([&] { return sentBy(kHostId, "offer").size() == 4; }));
 }
 
@@ -624,9 +559,9 @@ TEST_F(SessionOfferWaitTest, AnOfferThePeerNeverAnswersHoldsTheNextOneOnlyForAWh
     connectFully();
     ASSERT_TRUE(waitUntil([&] { return !host->currentSession()->offerInFlight; }));
     server->signalling().setSilent(true);  // the host's offer is lost on the way
-    host->startMediaAndOffer(QStringLiteral("screen"));
+    host->localMedia().startMediaAndOffer(QStringLiteral("screen"));
     ASSERT_TRUE(waitUntil([&] { return sentBy(kHostId, "offer").size() == 2; }));
-    host->startMediaAndOffer(QStringLiteral("screen"));
+    host->localMedia().startMediaAndOffer(QStringLiteral("screen"));
     ASSERT_TRUE(waitUntil([&] { return host->currentSession()->offerQueued; }));
     server->signalling().setSilent(false);
     // The queued offer goes once the wait is over, and the caller answers it.
@@ -647,34 +582,6 @@ TEST_F(SessionSetupTest, AnOfferThatCouldNotBeSentHoldsNoLaterOne) {
     EXPECT_FALSE(host->currentSession()->offerInFlight);
 }
 
-TEST_F(SessionSetupTest, TheMicrophoneTakesTheAudioSenderAndReallyStops) {
-    connectFully();
-    tmtest::await(caller->startAudio());
-    ASSERT_TRUE(caller->microphoneStream().has_value());
-    const QString micTrack = caller->microphoneStream()->tracks.front().trackId;
-    EXPECT_TRUE(caller->microphoneOn());
-    EXPECT_EQ(media.peer(callerPc())->senders.value("audio"), micTrack);
-    // The session's audio sender was negotiated from the start: only the host ever offers.
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(sentBy(kCallerId, "offer").empty());
-
-    tmtest::await(caller->stopAudio());
-    EXPECT_FALSE(caller->microphoneOn());
-    EXPECT_EQ(media.peer(callerPc())->senders.value("audio"), "");
-    EXPECT_FALSE(caller->microphoneStream().has_value());
-    // Neither start nor stop made the controlling side create an offer of its own.
-    EXPECT_TRUE(media.peer(callerPc())->offerConstraints.is_null());
-    EXPECT_TRUE(media.streams().back().stopped);
-
-    // Started again, it is stopped by the hang-up too.
-    tmtest::await(caller->startAudio());
-    ASSERT_TRUE(caller->microphoneStream().has_value());
-    tmtest::await(caller->hangup(QStringLiteral("yes")));
-    EXPECT_FALSE(caller->microphoneStream().has_value());
-    EXPECT_TRUE(media.streams().back().stopped);
-    EXPECT_FALSE(caller->microphoneOn());
-}
-
 }  // namespace
 
 namespace {
@@ -691,62 +598,6 @@ TEST_F(SessionSetupTest, ACommandTheChannelRefusesIsLoggedWithTheReason) {
     ASSERT_TRUE(
         waitUntil([&] { return media.callCount(app::media::method::dataChannelSend) == 1; }));
     EXPECT_TRUE(waitUntil([&] { return log.count(spdlog::level::err, reason) == 1; }));
-}
-
-}  // namespace
-
-namespace {
-
-// Whichever side ends the session, the cameras and microphones of both sides stop with it (no
-// camera light stays on); the host service keeps its screen capture.
-TEST_F(SessionSetupTest, HangupStopsTheCameraAndTheMicrophoneOfBothSides) {
-    for (const bool hostEnds : {true, false}) {
-        SCOPED_TRACE(hostEnds ? "the host hangs up" : "the caller hangs up");
-        server->signalling().clearReceivedMessages();
-        connectFully();
-        for (SessionController* side : {host.get(), caller.get()}) {
-            tmtest::await(side->startMediaAndOffer(QStringLiteral("camera")));
-            tmtest::await(side->startAudio());
-            ASSERT_TRUE(side->cameraStream().has_value());
-            ASSERT_TRUE(side->microphoneStream().has_value());
-        }
-        SessionController& ending = hostEnds ? *host : *caller;
-        SessionController& told = hostEnds ? *caller : *host;
-        tmtest::await(ending.hangup());
-        // The other side ends on the "bye".
-        ASSERT_TRUE(waitUntil([&] { return told.peerConnection() == nullptr; }));
-        for (SessionController* side : {host.get(), caller.get()}) {
-            ASSERT_TRUE(waitUntil([&] {
-                return !side->cameraStream().has_value() && !side->microphoneStream().has_value();
-            }));
-        }
-        // A stream is let go before its stop call has reached the plug-in.
-        waitUntil([&] {
-            const auto& streams = media.streams();
-            return std::all_of(streams.begin(), streams.end(), [](const tmtest::FakeStream& s) {
-                return s.stopped || s.method != "getUserMedia";
-            });
-        });
-        for (const tmtest::FakeStream& stream : media.streams()) {
-            // Cameras and microphones stopped, the service's screen not.
-            EXPECT_EQ(stream.stopped, stream.method == "getUserMedia") << stream.id.toStdString();
-        }
-        EXPECT_TRUE(host->screenStream().has_value());
-    }
-}
-
-// A camera asked for just before the hang-up opens after it: it is stopped at once.
-TEST_F(SessionSetupTest, ACameraThatOpensAfterTheHangupIsStopped) {
-    connectFully();
-    const int opened = media.callCount(app::media::method::getUserMedia);
-    host->startMediaAndOffer(QStringLiteral("camera"));
-    tmtest::await(host->hangup(QStringLiteral("yes")));
-    ASSERT_TRUE(waitUntil([&] {
-        return media.callCount(app::media::method::getUserMedia) == opened + 1 &&
-               !media.streams().empty() && media.streams().back().method == "getUserMedia" &&
-               media.streams().back().stopped;
-    }));
-    EXPECT_FALSE(host->cameraStream().has_value());
 }
 
 }  // namespace
@@ -784,7 +635,7 @@ TEST_F(SessionSetupTest, EarlyCandidatesFollowTheirDescription) {
     const auto ready = [](const SessionController& side) {
         return side.currentSession() && side.currentSession()->pc;
     };
-    tmtest::await(host->startHostService(SessionController::ServiceStart::Force));
+    tmtest::await(host->hostService().start(app::HostService::Start::Force));
     server->signalling().setSilent(true);  // the auth is held back
     connect(QString::fromLatin1(kHostPwd));
     ASSERT_TRUE(waitUntil([&] { return sentBy(kCallerId, "auth").size() == 1 && ready(*caller); }));

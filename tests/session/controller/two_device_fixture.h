@@ -102,7 +102,7 @@ protected:
     // The caller connects with the right password to a host whose service is on, and both sides
     // have traded the offer and the answer.
     void connectFully() {
-        tmtest::await(host->startHostService(SessionController::ServiceStart::Force));
+        tmtest::await(host->hostService().start(app::HostService::Start::Force));
         connect(QString::fromLatin1(kHostPwd));
         ASSERT_TRUE(waitUntil([&] { return sentBy(kCallerId, "answer").size() == 1; }));
         ASSERT_TRUE(waitUntil([&] {

@@ -1,16 +1,15 @@
 // The host-service warning dialog offscreen, opened the way the root view opens it (on the
-// session controller's request), with its buttons and box talking to the controller.
+// host service's request), with its buttons and box talking to the service.
 #include <gtest/gtest.h>
 
 #include <QQmlContext>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/core/api/ApiClient.h"
-#include "app/core/crypto/AppCrypto.h"
-#include "app/core/services/Notifier.h"
 #include "app/core/state/AppController.h"
-#include "app/session/controller/SessionController.h"
+#include "app/session/host/HostService.h"
+#include "app/session/media/LocalMedia.h"
+#include "app/session/media/MediaClient.h"
 #include "telmora/messenger.h"
 #include "tests/core/ui/QmlComponentFixture.h"
 #include "tests/support/fake_media_plugin.h"
@@ -18,8 +17,8 @@
 
 namespace {
 
-using app::SessionController;
-using ServiceStart = SessionController::ServiceStart;
+using app::HostService;
+using ServiceStart = HostService::Start;
 
 class HostServiceDialogQml : public tmtest::QmlComponentFixture {
 protected:
@@ -30,21 +29,16 @@ protected:
         ASSERT_TRUE(prefs) << error.toStdString();
         appController = std::make_unique<app::AppController>(*prefs, nullptr);
         appController->loadServiceWarningFlag();
-        // Nothing here reaches a server: the address only has to be well-formed.
-        api = std::make_unique<app::ApiClient>(app::ApiConfig{"127.0.0.1:9", ""}, *prefs, notifier);
-        session = std::make_unique<SessionController>(SessionController::Dependencies{
-            *appController, crypto, *api, &messenger, &notifier, {}, [] {
-                return app::DeviceInfo{};
-            }});
-        engine.rootContext()->setContextProperty("sessionController", session.get());
+        service = std::make_unique<HostService>(*appController, localMedia, QUrl());
+        engine.rootContext()->setContextProperty("hostService", service.get());
         ASSERT_TRUE(
             load("import QtQuick\nimport Telmora\n"
                  "Window {\n"
                  "    width: 600; height: 900\n"
-                 "    HostServiceWarningDialog { id: warning; controller: sessionController }\n"
+                 "    HostServiceWarningDialog { id: warning; service: hostService }\n"
                  "    Connections {\n"
-                 "        target: sessionController\n"
-                 "        function onHostServiceWarningRequested() { warning.open() }\n"
+                 "        target: hostService\n"
+                 "        function onWarningRequested() { warning.open() }\n"
                  "    }\n"
                  "}\n"));
         dialog = window->findChild<QObject*>(QStringLiteral("hostServiceWarningDialog"));
@@ -58,7 +52,7 @@ protected:
     // A manual start with the warning on: the dialog opens.
     void openByStart() {
         ASSERT_TRUE(appController->showStartWarning());
-        tmtest::await(session->startHostService(ServiceStart::AskWhenWarned));
+        tmtest::await(service->start(ServiceStart::AskWhenWarned));
         ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }));
     }
 
@@ -68,13 +62,13 @@ protected:
 
     QTemporaryDir dir;
     std::unique_ptr<app::PrefsHelper> prefs;
-    app::Notifier notifier;
     telmora::Messenger messenger;
-    app::AppCrypto crypto{&messenger};
     tmtest::FakeMediaPlugin media{messenger};
+    app::MediaClient mediaClient{&messenger};
+    // The service captures the screen; nothing here sends it to a peer.
+    app::LocalMedia localMedia{mediaClient, {}};
     std::unique_ptr<app::AppController> appController;
-    std::unique_ptr<app::ApiClient> api;
-    std::unique_ptr<SessionController> session;
+    std::unique_ptr<HostService> service;
     QObject* dialog = nullptr;
 };
 
@@ -89,8 +83,8 @@ TEST_F(HostServiceDialogQml, ConfirmStartsTheService) {
     click(confirm);
 
     EXPECT_TRUE(closed());
-    EXPECT_TRUE(tmtest::waitUntil([&] { return session->serviceIsOpen(); }));
-    EXPECT_FALSE(session->warningShown());
+    EXPECT_TRUE(tmtest::waitUntil([&] { return service->serviceIsOpen(); }));
+    EXPECT_FALSE(service->warningShown());
     EXPECT_TRUE(appController->showStartWarning());
 }
 
@@ -100,7 +94,7 @@ TEST_F(HostServiceDialogQml, AcceptingTheDialogStartsTheService) {
     ASSERT_TRUE(QMetaObject::invokeMethod(dialog, "accept"));
 
     EXPECT_TRUE(closed());
-    EXPECT_TRUE(tmtest::waitUntil([&] { return session->serviceIsOpen(); }));
+    EXPECT_TRUE(tmtest::waitUntil([&] { return service->serviceIsOpen(); }));
 }
 
 TEST_F(HostServiceDialogQml, CancelRejectsAndLeavesTheServiceOff) {
@@ -112,8 +106,8 @@ TEST_F(HostServiceDialogQml, CancelRejectsAndLeavesTheServiceOff) {
     click(cancel);
 
     EXPECT_TRUE(closed());
-    EXPECT_FALSE(session->serviceIsOpen());
-    EXPECT_FALSE(session->warningShown());
+    EXPECT_FALSE(service->serviceIsOpen());
+    EXPECT_FALSE(service->warningShown());
 }
 
 TEST_F(HostServiceDialogQml, TheBoxFollowsTheControllerAndTurnsTheWarningOff) {
@@ -122,23 +116,23 @@ TEST_F(HostServiceDialogQml, TheBoxFollowsTheControllerAndTurnsTheWarningOff) {
     ASSERT_NE(box, nullptr);
     EXPECT_FALSE(box->property("checked").toBool());
 
-    session->toggleWarningDontShowAgain();
+    service->toggleWarningDontShowAgain();
     EXPECT_TRUE(box->property("checked").toBool());
-    session->toggleWarningDontShowAgain();
+    service->toggleWarningDontShowAgain();
     EXPECT_FALSE(box->property("checked").toBool());
 
     // Ticked by the user: the controller takes it, and the box still follows the controller.
     click(box);
-    EXPECT_TRUE(session->warningDontShowAgain());
+    EXPECT_TRUE(service->warningDontShowAgain());
     EXPECT_TRUE(box->property("checked").toBool());
-    session->toggleWarningDontShowAgain();
+    service->toggleWarningDontShowAgain();
     EXPECT_FALSE(box->property("checked").toBool());
     click(box);
     EXPECT_TRUE(box->property("checked").toBool());
 
     click(part("confirmButton"));
     EXPECT_TRUE(closed());
-    EXPECT_TRUE(tmtest::waitUntil([&] { return session->serviceIsOpen(); }));
+    EXPECT_TRUE(tmtest::waitUntil([&] { return service->serviceIsOpen(); }));
     EXPECT_FALSE(appController->showStartWarning());
     EXPECT_EQ(prefs->getJson(app::prefs_keys::kShowStartServerWarning),
               std::optional<app::Json>("false"));

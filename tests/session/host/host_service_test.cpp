@@ -4,13 +4,16 @@
 
 #include <QSignalSpy>
 
+#include "app/session/host/HostService.h"
+#include "app/session/media/LocalMedia.h"
+#include "app/session/media/MediaClient.h"
 #include "tests/session/controller/session_fixture.h"
 
 namespace {
 
+using app::HostService;
 using app::Json;
-using app::SessionController;
-using ServiceStart = SessionController::ServiceStart;
+using ServiceStart = HostService::Start;
 
 class HostServiceTest : public tmtest::SessionFixture {
 protected:
@@ -19,9 +22,8 @@ protected:
         if (HasFatalFailure()) {
             return;
         }
-        session = makeController(*appController);
-        warnings = std::make_unique<QSignalSpy>(session.get(),
-                                                &SessionController::hostServiceWarningRequested);
+        service = std::make_unique<HostService>(*appController, localMedia, QUrl());
+        warnings = std::make_unique<QSignalSpy>(service.get(), &HostService::warningRequested);
     }
 
     // Stores the warning flag as the app does and reads it back the way a start reads it.
@@ -37,13 +39,16 @@ protected:
 
     // A start that shows the warning dialog.
     void askForTheService() {
-        tmtest::await(session->startHostService(ServiceStart::AlwaysAsk));
+        tmtest::await(service->start(ServiceStart::AlwaysAsk));
         ASSERT_EQ(warnings->count(), 1);
-        ASSERT_TRUE(session->warningShown());
-        ASSERT_FALSE(session->serviceIsOpen());
+        ASSERT_TRUE(service->warningShown());
+        ASSERT_FALSE(service->serviceIsOpen());
     }
 
-    std::unique_ptr<SessionController> session;
+    app::MediaClient mediaClient{&messenger};
+    // The service captures the screen; nothing here sends it to a peer.
+    app::LocalMedia localMedia{mediaClient, {}};
+    std::unique_ptr<HostService> service;
     std::unique_ptr<QSignalSpy> warnings;
 };
 
@@ -62,15 +67,15 @@ TEST_P(HostServiceStartTest, AsksFirstOnlyWhenTheModeAndFlagSaySo) {
     const StartCase& start = GetParam();
     storeWarningFlag(start.warningFlag);
 
-    tmtest::await(session->startHostService(start.mode));
+    tmtest::await(service->start(start.mode));
 
     EXPECT_EQ(warnings->count(), start.dialog ? 1 : 0);
-    EXPECT_EQ(session->warningShown(), start.dialog);
+    EXPECT_EQ(service->warningShown(), start.dialog);
     if (start.serviceOn) {
         // The service is on once its screen capture runs.
-        EXPECT_TRUE(tmtest::waitUntil([&] { return session->serviceIsOpen(); }));
+        EXPECT_TRUE(tmtest::waitUntil([&] { return service->serviceIsOpen(); }));
     } else {
-        EXPECT_FALSE(session->serviceIsOpen());
+        EXPECT_FALSE(service->serviceIsOpen());
     }
     // Starting never changes the flag.
     EXPECT_EQ(appController->showStartWarning(), start.warningFlag);
@@ -90,15 +95,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HostServiceTest, ConfirmingTheDialogStartsTheServiceAndKeepsTheWarning) {
     storeWarningFlag(true);
-    tmtest::await(session->startHostService(ServiceStart::AskWhenWarned));
+    tmtest::await(service->start(ServiceStart::AskWhenWarned));
     ASSERT_EQ(warnings->count(), 1);
-    QSignalSpy refreshed(session.get(), &SessionController::refreshed);
+    QSignalSpy switched(service.get(), &HostService::serviceIsOpenChanged);
 
-    session->confirmHostServiceWarning();
+    service->confirmWarning();
 
-    EXPECT_TRUE(tmtest::waitUntil([&] { return session->serviceIsOpen(); }));
-    EXPECT_FALSE(session->warningShown());
-    EXPECT_GE(refreshed.count(), 1);  // the view's switch follows
+    EXPECT_TRUE(tmtest::waitUntil([&] { return service->serviceIsOpen(); }));
+    EXPECT_FALSE(service->warningShown());
+    EXPECT_GE(switched.count(), 1);  // the view's switch follows
     EXPECT_TRUE(appController->showStartWarning());
     EXPECT_EQ(storedFlag(), std::optional<Json>("true"));
 }
@@ -107,78 +112,78 @@ TEST_F(HostServiceTest, ConfirmingWithTheBoxTickedTurnsTheWarningOffForLaterStar
     storeWarningFlag(true);
     askForTheService();
 
-    session->toggleWarningDontShowAgain();
-    EXPECT_TRUE(session->warningDontShowAgain());
-    session->confirmHostServiceWarning();
+    service->toggleWarningDontShowAgain();
+    EXPECT_TRUE(service->warningDontShowAgain());
+    service->confirmWarning();
 
-    EXPECT_TRUE(tmtest::waitUntil([&] { return session->serviceIsOpen(); }));
+    EXPECT_TRUE(tmtest::waitUntil([&] { return service->serviceIsOpen(); }));
     EXPECT_FALSE(appController->showStartWarning());
     EXPECT_EQ(storedFlag(), std::optional<Json>("false"));
 
     // The next manual start goes ahead without the dialog.
-    tmtest::await(session->stopHostService());
-    tmtest::await(session->startHostService(ServiceStart::AskWhenWarned));
+    tmtest::await(service->stop());
+    tmtest::await(service->start(ServiceStart::AskWhenWarned));
     EXPECT_EQ(warnings->count(), 1);
-    EXPECT_TRUE(tmtest::waitUntil([&] { return session->serviceIsOpen(); }));
+    EXPECT_TRUE(tmtest::waitUntil([&] { return service->serviceIsOpen(); }));
 }
 
 TEST_F(HostServiceTest, TickingTheBoxTwiceKeepsTheWarning) {
     storeWarningFlag(true);
     askForTheService();
 
-    session->toggleWarningDontShowAgain();
+    service->toggleWarningDontShowAgain();
     EXPECT_EQ(storedFlag(), std::optional<Json>("false"));
-    session->toggleWarningDontShowAgain();
-    EXPECT_FALSE(session->warningDontShowAgain());
+    service->toggleWarningDontShowAgain();
+    EXPECT_FALSE(service->warningDontShowAgain());
     EXPECT_EQ(storedFlag(), std::optional<Json>("true"));
-    session->confirmHostServiceWarning();
+    service->confirmWarning();
 
-    EXPECT_TRUE(tmtest::waitUntil([&] { return session->serviceIsOpen(); }));
+    EXPECT_TRUE(tmtest::waitUntil([&] { return service->serviceIsOpen(); }));
     EXPECT_TRUE(appController->showStartWarning());
     EXPECT_EQ(storedFlag(), std::optional<Json>("true"));
     // And a start reading the stored flag again still asks.
     appController->loadServiceWarningFlag();
-    tmtest::await(session->stopHostService());
-    tmtest::await(session->startHostService(ServiceStart::AskWhenWarned));
+    tmtest::await(service->stop());
+    tmtest::await(service->start(ServiceStart::AskWhenWarned));
     EXPECT_EQ(warnings->count(), 2);
-    EXPECT_FALSE(session->serviceIsOpen());
+    EXPECT_FALSE(service->serviceIsOpen());
 }
 
 TEST_F(HostServiceTest, CancellingLeavesTheServiceOffAndALateConfirmChangesNothing) {
     storeWarningFlag(true);
     askForTheService();
 
-    session->cancelHostServiceWarning();
-    EXPECT_FALSE(session->serviceIsOpen());
-    EXPECT_FALSE(session->warningShown());
+    service->cancelWarning();
+    EXPECT_FALSE(service->serviceIsOpen());
+    EXPECT_FALSE(service->warningShown());
 
-    session->confirmHostServiceWarning();
-    EXPECT_FALSE(session->serviceIsOpen());
+    service->confirmWarning();
+    EXPECT_FALSE(service->serviceIsOpen());
 }
 
 TEST_F(HostServiceTest, AConfirmWithoutADialogChangesNothing) {
     storeWarningFlag(true);
-    session->confirmHostServiceWarning();
-    EXPECT_FALSE(session->serviceIsOpen());
+    service->confirmWarning();
+    EXPECT_FALSE(service->serviceIsOpen());
 
     // A forced start shows no dialog either, so a confirm after its stop is no answer.
-    tmtest::await(session->startHostService(ServiceStart::Force));
-    tmtest::await(session->stopHostService());
-    session->confirmHostServiceWarning();
-    EXPECT_FALSE(session->serviceIsOpen());
+    tmtest::await(service->start(ServiceStart::Force));
+    tmtest::await(service->stop());
+    service->confirmWarning();
+    EXPECT_FALSE(service->serviceIsOpen());
     EXPECT_EQ(warnings->count(), 0);
     EXPECT_TRUE(appController->showStartWarning());
 }
 
 TEST_F(HostServiceTest, StoppingTurnsTheServiceOff) {
-    tmtest::await(session->startHostService(ServiceStart::Force));
-    ASSERT_TRUE(tmtest::waitUntil([&] { return session->serviceIsOpen(); }));
-    QSignalSpy refreshed(session.get(), &SessionController::refreshed);
+    tmtest::await(service->start(ServiceStart::Force));
+    ASSERT_TRUE(tmtest::waitUntil([&] { return service->serviceIsOpen(); }));
+    QSignalSpy switched(service.get(), &HostService::serviceIsOpenChanged);
 
-    tmtest::await(session->stopHostService());
+    tmtest::await(service->stop());
 
-    EXPECT_FALSE(session->serviceIsOpen());
-    EXPECT_GE(refreshed.count(), 1);
+    EXPECT_FALSE(service->serviceIsOpen());
+    EXPECT_GE(switched.count(), 1);
 }
 
 }  // namespace

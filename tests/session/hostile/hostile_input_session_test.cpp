@@ -170,7 +170,7 @@ protected:
 };
 
 TEST_F(HostileSignalling, ADeepAuthBeforeAuthenticationIsRefusedAndTheRightAuthStillConnects) {
-    tmtest::await(host->startHostService(SessionController::ServiceStart::Force));
+    tmtest::await(host->hostService().start(app::HostService::Start::Force));
     const std::string deep = reportedDeepText();
 
     // Through the server, from a device that never authenticated: the server refuses the frame

@@ -15,6 +15,13 @@ namespace {
 
 using tmtest::waitUntil;
 
+// The host's actions: the page only tells them when the app comes back.
+class FakeHostActions : public QObject {
+    Q_OBJECT
+public:
+    Q_INVOKABLE void syncClipboardOnResume(bool) {}
+};
+
 class FakeSession : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool controlledSide MEMBER controlledSide NOTIFY refreshed)
@@ -35,6 +42,7 @@ class FakeSession : public QObject {
     Q_PROPERTY(bool menuLabelsShown MEMBER menuLabelsShown NOTIFY refreshed)
     Q_PROPERTY(app::RemoteInputController* remoteInput READ remoteInputObject CONSTANT)
     Q_PROPERTY(QObject* appState READ appState CONSTANT)
+    Q_PROPERTY(QObject* hostActions READ hostActionsObject CONSTANT)
 public:
     FakeSession() {
         app::Menu menu = app::buildMainMenu(true);
@@ -74,7 +82,8 @@ public:
         viewSize = QSizeF(width, height);
     }
     QSizeF viewSize;
-    Q_INVOKABLE void syncClipboardOnResume(bool) {}
+    FakeHostActions hostActions;
+    QObject* hostActionsObject() { return &hostActions; }
     Q_INVOKABLE void chooseMenuEntry(int index) {
         calls << QStringLiteral("chooseMenuEntry %1").arg(index);
         selectedMenuEntry = index;

@@ -276,9 +276,4 @@ TEST(SessionViewFlagsTest, ResetClosesOverlaysAndKeepsThePanels) {
     EXPECT_FALSE(flags.menuVisible);
 }
 
-TEST(CaptureSizeTest, TextShowsWidthByHeight) {
-    EXPECT_EQ(app::CaptureSize{}.text(), QStringLiteral("640 x 370"));
-    EXPECT_EQ((app::CaptureSize{1920, 1080}.text()), QStringLiteral("1920 x 1080"));
-}
-
 }  // namespace

@@ -161,13 +161,13 @@ QCoro::Task<bool> ThisDeviceActions::storeConnPwd(NewConnPwd wanted) {
 
 void ThisDeviceActions::startService() {
     if (session_) {
-        session_->startHostService(SessionController::ServiceStart::AskWhenWarned);
+        session_->hostService().start(HostService::Start::AskWhenWarned);
     }
 }
 
 void ThisDeviceActions::stopService() {
     if (session_) {
-        session_->stopHostService();
+        session_->hostService().stop();
     }
 }
 

@@ -23,7 +23,8 @@ Page {
     readonly property string ownId: view.session ? view.session.selfId : ""
     readonly property string connPwd: view.session ? view.session.connPwd : ""
     readonly property bool connPwdHidden: view.home ? view.home.connPwdHidden : true
-    readonly property bool serviceOpen: view.session ? view.session.serviceIsOpen : false
+    readonly property bool serviceOpen: view.session ? view.session.hostService.serviceIsOpen
+                                                     : false
     readonly property bool signallingOpen: view.session ? view.session.signalling.open : false
 
     header: AppBar {

@@ -175,7 +175,7 @@ TEST_F(ThisDeviceViewTest, CopyingGivesTheRealTextsAlsoWhileMasked) {
 }
 
 TEST_F(ThisDeviceViewTest, TheServiceLineFollowsTheServiceAndItsButtonSwitchesIt) {
-    QSignalSpy warning(session.get(), &app::SessionController::hostServiceWarningRequested);
+    QSignalSpy warning(&session->hostService(), &app::HostService::warningRequested);
     EXPECT_EQ(text("serviceStateText"), "未开启");
     EXPECT_EQ(shown("serviceStateText")->property("color").value<QColor>(), kOffColor);
     EXPECT_EQ(text("serviceButton"), "开启服务");
@@ -184,14 +184,14 @@ TEST_F(ThisDeviceViewTest, TheServiceLineFollowsTheServiceAndItsButtonSwitchesIt
     click("serviceButton");
     EXPECT_EQ(warning.size(), 1);
     EXPECT_EQ(text("serviceStateText"), "未开启");
-    session->confirmHostServiceWarning();
+    session->hostService().confirmWarning();
     // On once the screen capture runs.
     ASSERT_TRUE(tmtest::waitUntil([&] { return text("serviceStateText") == "已开启"; }));
     EXPECT_EQ(shown("serviceStateText")->property("color").value<QColor>(), kOnColor);
     EXPECT_EQ(text("serviceButton"), "关闭服务");
 
     click("serviceButton");
-    ASSERT_TRUE(tmtest::waitUntil([&] { return !session->serviceIsOpen(); }));
+    ASSERT_TRUE(tmtest::waitUntil([&] { return !session->hostService().serviceIsOpen(); }));
     EXPECT_EQ(text("serviceStateText"), "未开启");
     EXPECT_EQ(text("serviceButton"), "开启服务");
 

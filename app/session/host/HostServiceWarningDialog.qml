@@ -2,12 +2,13 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import Telmora
 
 // The warning before the host service starts: never open it for strangers. "确定" starts the
 // service; the box turns the warning off for later manual starts.
 Dialog {
     id: dialog
-    property var controller
+    property HostService service
 
     objectName: "hostServiceWarningDialog"
     title: "警告提示"
@@ -30,15 +31,14 @@ Dialog {
             fillMode: Image.PreserveAspectFit
             asynchronous: true
             // Loaded when the dialog shows, not with the root view.
-            source: dialog.visible && dialog.controller ? dialog.controller.serviceWarningImage
-                                                        : ""
+            source: dialog.visible && dialog.service ? dialog.service.serviceWarningImage : ""
         }
         RowLayout {
             CheckBox {
                 objectName: "dontShowAgain"
-                checked: dialog.controller ? dialog.controller.warningDontShowAgain : false
+                checked: dialog.service ? dialog.service.warningDontShowAgain : false
                 Material.accent: "#E53935"
-                onClicked: dialog.controller.toggleWarningDontShowAgain()
+                onClicked: dialog.service.toggleWarningDontShowAgain()
             }
             Label {
                 text: "知道了，不再显示警告信息"
@@ -62,6 +62,6 @@ Dialog {
         }
     }
 
-    onAccepted: controller.confirmHostServiceWarning()
-    onRejected: controller.cancelHostServiceWarning()
+    onAccepted: service.confirmWarning()
+    onRejected: service.cancelWarning()
 }

@@ -1,19 +1,34 @@
-// What the host does for the peer with this machine: pointer and key input through the native
-// input library, the screen size report, the power, restart and lock programs, and the clipboard.
+#include "app/session/host/HostActions.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
 
 #include "app/core/logging/AppLog.h"
-#include "app/session/controller/SessionController.h"
+#include "app/core/platform/JsonVariant.h"
 #include "app/session/controller/SessionNotices.h"
 #include "app/session/host/HostInputRules.h"
 #include "app/session/host/InputLibrary.h"
 
 namespace app {
 
-void SessionController::loadInputLibrary() {
+HostActions::HostActions(Dependencies dependencies, HostActionSinks sinks, QObject* parent)
+    : QObject(parent),
+      sinks_(std::move(sinks)),
+      platform_(std::move(dependencies.platform)),
+      hostInput_(std::move(dependencies.hostInput)),
+      hostPointer_([this](const MouseArgs& call) {
+          if (hostInput_) {
+              hostInput_->mouseInput(call.mask, call.x, call.y);
+          }
+      }),
+      processRunner_(dependencies.processRunner ? std::move(dependencies.processRunner)
+                                                : std::make_shared<SystemProcessRunner>()) {
+    loadInputLibrary();
+}
+
+void HostActions::loadInputLibrary() {
     if (hostInput_) {
         return;
     }
@@ -26,9 +41,9 @@ void SessionController::loadInputLibrary() {
     hostInput_ = std::move(library);
 }
 
-void SessionController::executeMouseInput(const Json& data) {
+void HostActions::executeMouseInput(const Json& data) {
     if (platform_ == "android") {
-        invokeNative(QStringLiteral("clickIt"), jsonToVariant(data).toMap());
+        sinks_.callNative(QStringLiteral("clickIt"), jsonToVariant(data).toMap());
         return;
     }
     if ((platform_ != "linux" && platform_ != "windows") || !hostInput_) {
@@ -48,7 +63,7 @@ void SessionController::executeMouseInput(const Json& data) {
     hostPointer_.read(*args);
 }
 
-void SessionController::executeKeyInput(const Json& data, const std::optional<QString>& keyText) {
+void HostActions::executeKeyInput(const Json& data, const std::optional<QString>& keyText) {
     if ((platform_ != "linux" && platform_ != "windows") || !hostInput_) {
         return;
     }
@@ -56,7 +71,7 @@ void SessionController::executeKeyInput(const Json& data, const std::optional<QS
     hostInput_->keyInput(text);
 }
 
-bool SessionController::sendScreenSize() {
+bool HostActions::sendScreenSize() {
     std::optional<QSizeF> size;
     std::optional<QString> text;
     if (hostInput_) {
@@ -74,16 +89,16 @@ bool SessionController::sendScreenSize() {
     Json data = Json::object();
     data["width"] = size->width();
     data["height"] = size->height();
-    sendChannelCommand(QStringLiteral("base"), QStringLiteral("screenSize"), data);
+    sinks_.sendCommand(QStringLiteral("base"), QStringLiteral("screenSize"), data);
     return true;
 }
 
-QCoro::Task<> SessionController::runSystemAction(SystemAction action) {
+QCoro::Task<> HostActions::runSystemAction(SystemAction action) {
     const std::optional<QString> line = systemCommandLine(action, platform_);
     if (!line) {
         co_return;
     }
-    QPointer<SessionController> self(this);
+    QPointer<HostActions> self(this);
     const ProcessResult result = co_await processRunner_->run(*line);
     if (!self) {
         co_return;
@@ -92,32 +107,25 @@ QCoro::Task<> SessionController::runSystemAction(SystemAction action) {
                            result.exitCode);
     if (!result.succeeded()) {
         // The controller asked for it: it learns that it did not happen.
-        sendSystemChatLine(session_notices::kSystemCommandFailed.arg(*line));
+        sinks_.sendChatLine(session_notices::kSystemCommandFailed.arg(*line));
     }
 }
 
-QCoro::Task<> SessionController::powerOffMachine() {
+QCoro::Task<> HostActions::powerOffMachine() {
     AppLog::logger().debug("PowerDown");
     co_await runSystemAction(SystemAction::PowerOff);
 }
 
-QCoro::Task<> SessionController::rebootMachine() {
+QCoro::Task<> HostActions::rebootMachine() {
     co_await runSystemAction(SystemAction::Reboot);
 }
 
-QCoro::Task<> SessionController::lockWorkstation() {
+QCoro::Task<> HostActions::lockWorkstation() {
     co_await runSystemAction(SystemAction::Lock);
 }
 
-void SessionController::confirmPowerAction(const QString& action) {
-    if (action != QLatin1String("powerDown") && action != QLatin1String("reboot")) {
-        return;
-    }
-    sendChannelCommand(QStringLiteral("system"), action, Json(""));
-}
-
-void SessionController::syncClipboardOnResume(bool resumed) {
-    if (!resumed || !mediaStarted_) {
+void HostActions::syncClipboardOnResume(bool resumed) {
+    if (!resumed || !sinks_.sharesMedia()) {
         AppLog::logger().debug("app state: {}", resumed ? "resumed" : "inactive");
         return;
     }
@@ -129,12 +137,17 @@ void SessionController::syncClipboardOnResume(bool resumed) {
     lastSentClipboard_ = text;
     Json data = Json::object();
     data["clipboardData"] = text.toStdString();
-    sendChannelCommand(QStringLiteral("clipboard"), QStringLiteral("getClipBoardData"), data);
+    sinks_.sendCommand(QStringLiteral("clipboard"), QStringLiteral("getClipBoardData"), data);
 }
 
-void SessionController::applyRemoteClipboard(const QString& text) {
-    notify(session_notices::kClipboardReceivedTitle, session_notices::kClipboardReceivedText);
+void HostActions::applyRemoteClipboard(const QString& text) {
+    sinks_.notify(session_notices::kClipboardReceivedTitle, session_notices::kClipboardReceivedText);
     QGuiApplication::clipboard()->setText(text);
+}
+
+void HostActions::endSession() {
+    hostPointer_.end();
+    lastSentClipboard_.reset();
 }
 
 }  // namespace app
