@@ -108,13 +108,6 @@ QCoro::Task<> SessionController::lockWorkstation() {
     co_await runSystemAction(SystemAction::Lock);
 }
 
-void SessionController::confirmPowerAction(const QString& action) {
-    if (action != QLatin1String("powerDown") && action != QLatin1String("reboot")) {
-        return;
-    }
-    sendChannelCommand(QStringLiteral("system"), action, Json(""));
-}
-
 void SessionController::syncClipboardOnResume(bool resumed) {
     if (!resumed || !mediaStarted_) {
         AppLog::logger().debug("app state: {}", resumed ? "resumed" : "inactive");

@@ -13,9 +13,9 @@ QCoro::Task<bool> SessionController::startScreenStream() {
     if (!self) {
         co_return false;
     }
-    const int frameRate = video_.videoFps.toInt() > 0 ? video_.videoFps.toInt() : 18;
+    const int frameRate = panel_->videoFps().toInt() > 0 ? panel_->videoFps().toInt() : 18;
     LocalStreamResult opened = co_await media_.getDisplayMedia(
-        video_.captureSize.width, video_.captureSize.height, frameRate);
+        panel_->captureSize().width, panel_->captureSize().height, frameRate);
     if (!self) {
         co_return false;
     }

@@ -109,15 +109,7 @@ SessionController::SessionController(Dependencies dependencies, Clock nowMs, Ses
                                                 : std::make_shared<SystemProcessRunner>()) {
     platform_ = deviceInfo_().platform;
     media_.setTestSources(dependencies.mediaTestSources);
-    RemoteInputSinks sinks;
-    sinks.sendMouse = [this](const Json& data) {
-        sendChannelCommand(QStringLiteral("mouse"), QStringLiteral("mouseInput"), data);
-    };
-    sinks.sendKey = [this](const Json& data) {
-        sendChannelCommand(QStringLiteral("keyboard"), QStringLiteral("keyInput"), data);
-    };
-    remoteInput_ = std::make_unique<RemoteInputController>(std::move(sinks));
-    QObject::connect(this, &Controller::refreshed, this, &SessionController::notifyMenuIfChanged);
+    makeControlPanel();
     loadInputLibrary();
     lastMessageAt_ = nowMs_();
     watchdog_.setInterval(timing_.watchdogIntervalMs);
@@ -143,6 +135,49 @@ SessionController::~SessionController() {
             session->pc->silence();
         }
     }
+}
+
+void SessionController::makeControlPanel() {
+    panel_ = std::make_unique<ControlPanelModel>();
+    RemoteInputSinks sinks;
+    sinks.sendMouse = [this](const Json& data) {
+        sendChannelCommand(QStringLiteral("mouse"), QStringLiteral("mouseInput"), data);
+    };
+    sinks.sendKey = [this](const Json& data) {
+        sendChannelCommand(QStringLiteral("keyboard"), QStringLiteral("keyInput"), data);
+    };
+    remoteInput_ = std::make_unique<RemoteInputController>(*panel_, std::move(sinks));
+    menu_ = std::make_unique<MenuActions>(MenuActions::Dependencies{
+        .panel = *panel_,
+        .input = *remoteInput_,
+        .session =
+            [this] {
+                return MenuSession{
+                    .controlling = callRole_ == CallRole::Calling,
+                    .host = callRole_ == CallRole::Called,
+                    .selfId = selfId_,
+                    .peerId = peerId_,
+                    .peerPlatform = peerDeviceInfo_.platform.value_or(std::string())};
+            },
+        .sendCommand = [this](const QString& type, const QString& cmd,
+                              const Json& data) { sendChannelCommand(type, cmd, data); },
+        .notify = [this](const QString& title, const QString& text) { notify(title, text); },
+        .recordUse =
+            [this](const UseRecord& record) {
+                if (appController_.loggedIn()) {
+                    api::createUseRecord(api_, record);
+                }
+            },
+        .requestPermissionCheck = [this](const QString& flag) { requestPermissionCheck(flag); },
+        .requirePermission = [this](const QString& flag) { return requirePermission(flag); },
+        .sendLocalMedia = [this](QString kind) { return sendLocalMedia(std::move(kind)); },
+        .toggleMicrophone = [this] { toggleMicrophone(); },
+        .microphoneOn = [this] { return microphoneOn_; },
+    });
+}
+
+QObject* SessionController::appStateObject() const {
+    return &appController_;
 }
 
 void SessionController::startSignallingFor(const DeviceRecord& device) {
@@ -349,12 +384,6 @@ void SessionController::attachRouter(Router* router) {
     router_ = router;
 }
 
-void SessionController::toggleMenu() {
-    view_.menuVisible = !view_.menuVisible;
-    AppLog::logger().debug("menuVisible: {}", view_.menuVisible);
-    refresh();
-}
-
 void SessionController::endSession() {
     hangup();
 }
@@ -366,12 +395,11 @@ void SessionController::endRemoteControl() {
 
 void SessionController::reset() {
     callRole_ = CallRole::None;
-    view_.reset();
+    panel_->reset();
     // The next session opens on the host's status layer, with no sticky key left on.
-    view_.statusPanelVisible = true;
+    panel_->setStatusPanelVisible(true);
     remoteInput_->reset();
     hostPointer_.end();
-    syncRemoteInput();
     lastSentClipboard_.reset();
     progress_ = 0.0;
 }
@@ -386,7 +414,7 @@ QCoro::Task<> SessionController::hangup(QString skipBye) {
     std::shared_ptr<PeerConnection> pc = std::move(peerConnection_);
     peerConnection_.reset();
     controlChannel_.reset();
-    remoteVideoTrackId_.clear();
+    panel_->setRemoteVideoTrackId({});
     std::shared_ptr<PeerSession> session = currentSession_;
     if (session) {
         session->pc.reset();

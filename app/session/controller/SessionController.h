@@ -26,14 +26,14 @@
 #include "app/session/chat/ChatMessage.h"
 #include "app/session/commands/ChannelCommand.h"
 #include "app/session/commands/CommandRoutes.h"
-#include "app/session/controller/SessionViewFlags.h"
 #include "app/session/controller/SignallingEndpoints.h"
 #include "app/session/host/HostInput.h"
 #include "app/session/host/HostPointerReader.h"
 #include "app/session/host/SystemCommands.h"
 #include "app/session/input/RemoteInputController.h"
 #include "app/session/media/MediaClient.h"
-#include "app/session/menu/SessionMenu.h"
+#include "app/session/menu/MenuActions.h"
+#include "app/session/panel/ControlPanelModel.h"
 #include "app/session/setup/PeerSession.h"
 #include "app/session/signalling/SignallingSocket.h"
 #include "app/session/signalling/SignedMessage.h"
@@ -47,7 +47,6 @@ class AppCrypto;
 class ControllerRegistry;
 class Notifier;
 class Router;
-struct UseRecord;
 
 // The session controller's timers.
 struct SessionTiming {
@@ -74,29 +73,10 @@ class SessionController : public Controller {
     Q_PROPERTY(QString connPwd READ connPwd NOTIFY refreshed)
     Q_PROPERTY(bool warningDontShowAgain READ warningDontShowAgain NOTIFY refreshed)
     Q_PROPERTY(QUrl serviceWarningImage READ serviceWarningImage CONSTANT)
-    // The control panel page's layers.
+    // The control panel page: which end it is on, what it shows, its menu and its input.
     Q_PROPERTY(bool controlledSide READ controlledSide NOTIFY refreshed)
-    Q_PROPERTY(bool statusPanelVisible READ statusPanelVisible NOTIFY refreshed)
-    Q_PROPERTY(bool remoteVideoShown READ remoteVideoShown NOTIFY refreshed)
-    Q_PROPERTY(bool menuVisible READ menuVisible NOTIFY refreshed)
-    Q_PROPERTY(double fittedVideoWidth READ fittedVideoWidth NOTIFY refreshed)
-    Q_PROPERTY(double fittedVideoHeight READ fittedVideoHeight NOTIFY refreshed)
-    // The host's screen size as it reported it: the video item cuts the capture's bars by it.
-    Q_PROPERTY(QSizeF remoteScreenSize READ remoteScreenSize NOTIFY refreshed)
-    Q_PROPERTY(QString remoteVideoTrackId READ remoteVideoTrackId NOTIFY refreshed)
-    Q_PROPERTY(bool observerMode READ observerMode NOTIFY refreshed)
-    Q_PROPERTY(bool permissionsVisible READ permissionsVisible NOTIFY refreshed)
-    Q_PROPERTY(double videoScale READ videoScale NOTIFY refreshed)
-    Q_PROPERTY(bool chatVisible READ chatVisible NOTIFY refreshed)
-    Q_PROPERTY(bool mousePadMode READ mousePadMode NOTIFY refreshed)
-    Q_PROPERTY(bool keyboardRowVisible READ keyboardRowVisible NOTIFY refreshed)
-    // The function menu: main rail, the selected entry's sub rail (empty unless it has two or
-    // more entries), the selections (-1 for none) and whether every label shows.
-    Q_PROPERTY(QVariantList mainMenu READ mainMenuView NOTIFY menuChanged)
-    Q_PROPERTY(QVariantList subMenu READ subMenuView NOTIFY menuChanged)
-    Q_PROPERTY(int selectedMenuEntry READ selectedMenuIndex NOTIFY menuChanged)
-    Q_PROPERTY(int selectedSubEntry READ selectedSubIndex NOTIFY menuChanged)
-    Q_PROPERTY(bool menuLabelsShown READ menuLabelsShown NOTIFY menuChanged)
+    Q_PROPERTY(app::ControlPanelModel* panel READ panel CONSTANT)
+    Q_PROPERTY(app::MenuActions* menu READ menu CONSTANT)
     Q_PROPERTY(app::RemoteInputController* remoteInput READ remoteInput CONSTANT)
     // The app-state controller, for the permission layer.
     Q_PROPERTY(QObject* appState READ appStateObject CONSTANT)
@@ -253,18 +233,8 @@ public:
     // ---- the control panel page ----
 
     bool controlledSide() const { return callRole_ == CallRole::Called; }
-    bool statusPanelVisible() const { return view_.statusPanelVisible; }
-    bool remoteVideoShown() const { return view_.remoteVideoShown; }
-    bool menuVisible() const { return view_.menuVisible; }
-    double fittedVideoWidth() const { return video_.fittedVideoWidth; }
-    double fittedVideoHeight() const { return video_.fittedVideoHeight; }
-    QSizeF remoteScreenSize() const {
-        return QSizeF(video_.remoteScreenWidth, video_.remoteScreenHeight);
-    }
-    // The remote video track the page shows ("" before one arrives).
-    const QString& remoteVideoTrackId() const { return remoteVideoTrackId_; }
-    // The menu button: shows or hides the menu rails.
-    Q_INVOKABLE void toggleMenu();
+    ControlPanelModel* panel() const { return panel_.get(); }
+    MenuActions* menu() const { return menu_.get(); }
     // The page's hang-up button and its back dialog's "确定": ends the session with "bye".
     Q_INVOKABLE void endSession();
     // The host's "结束远程": ends the session with "bye" and switches the service off.
@@ -288,46 +258,15 @@ public:
     Q_INVOKABLE void requestPermissionCheck(const QString& flag);
     // The answer of the "对方申请权限" prompt: true opens the permission panel.
     Q_INVOKABLE void answerPermissionPrompt(bool openPanel);
-    // Closes the page's overlays and the video before a menu action.
-    Q_INVOKABLE void hideOverlays();
     QCoro::Task<> stopScreenShare();
     // Stops sending the camera and releases it.
     QCoro::Task<> stopCamera();
     QCoro::Task<> switchCamera();
     QCoro::Task<> applyVideoSize(QString size);
     QCoro::Task<> applyVideoFps(QString fps);
-    void applyRemoteScreenSize(const Json& data);
-    // The page's size in logical pixels, for fitting the remote video.
-    Q_INVOKABLE void setLocalViewSize(double width, double height);
-    // Fits the peer's screen into the local view: full height in a landscape view, full width
-    // otherwise; sets the scale pointer positions are divided by.
-    void fitRemoteVideo();
-    // Observer (watch only) or control mode; leaving observer mode asks the host for input.
-    Q_INVOKABLE void toggleObserverMode();
     // Starts the host service when the rule says so and waits for it; yields whether it is on.
     QCoro::Task<bool> startHostServiceAndWait(ServiceStart mode);
 
-    // ---- the function menu ----
-
-    // The control panel page starts: a new menu for this side's role, input back at its start.
-    Q_INVOKABLE void startControlPanel();
-    Q_INVOKABLE void chooseMenuEntry(int index);
-    Q_INVOKABLE void chooseSubEntry(int index);
-    // A main entry's action: a use record (signed in only), the overlays closed, then the
-    // action's layer, command or confirmation.
-    QCoro::Task<> handleMenuAction(QString action);
-    // The confirmation dialog's "确定" for a power, restart, lock or Ctrl+Alt+Del action.
-    Q_INVOKABLE void confirmMenuAction(const QString& action);
-    // The resolution and frame-rate sheets: ask the host for another capture.
-    Q_INVOKABLE void requestVideoSize(const QString& size);
-    Q_INVOKABLE void requestVideoFps(const QString& fps);
-    // Adds the entries that follow the peer's platform (controlling side only).
-    void addRemoteOsMenuItems();
-    void toggleMenuLabels();
-    void toggleMouseMode();
-    void toggleSoftKeyboard();
-    void toggleRemoteAudio();
-    const Menu& mainMenu() const { return mainMenu_; }
     RemoteInputController* remoteInput() const { return remoteInput_.get(); }
     QObject* appStateObject() const;
 
@@ -350,8 +289,6 @@ public:
     QCoro::Task<> powerOffMachine();
     QCoro::Task<> rebootMachine();
     QCoro::Task<> lockWorkstation();
-    // The confirmation of 关机 / 重启 on the controlling side: "powerDown" or "reboot".
-    Q_INVOKABLE void confirmPowerAction(const QString& action);
     // The app came back to the foreground (or went away): a side that shares its media sends
     // its clipboard text when it changed.
     Q_INVOKABLE void syncClipboardOnResume(bool resumed);
@@ -389,20 +326,7 @@ public:
     bool warningDontShowAgain() const { return warningDontShowAgain_; }
     bool setupTimerRunning() const { return setupTimer_.isActive(); }
     const ConnectAttemptLog& attemptLog() const { return attemptLog_; }
-    const SessionViewFlags& view() const { return view_; }
-    const SessionVideoSettings& video() const { return video_; }
     const DeviceRecord& peerDeviceInfo() const { return peerDeviceInfo_; }
-    bool observerMode() const { return view_.observerMode; }
-    bool permissionsVisible() const { return view_.permissionsVisible; }
-    double videoScale() const { return video_.videoScale; }
-    bool chatVisible() const { return view_.chatVisible; }
-    bool mousePadMode() const { return view_.mousePadMode; }
-    bool keyboardRowVisible() const { return view_.keyboardRowVisible; }
-    bool menuLabelsShown() const { return view_.menuLabelsShown; }
-    int selectedMenuIndex() const { return view_.selectedMenuEntry.value_or(-1); }
-    int selectedSubIndex() const { return view_.selectedSubEntry.value_or(-1); }
-    QVariantList mainMenuView() const;
-    QVariantList subMenuView() const;
 
     // Receives every readable signalling message after the controller has acted on it.
     std::function<void(const ReceivedMessage&)> messageObserver;
@@ -424,26 +348,8 @@ signals:
     void permissionPromptRequested(const QString& flag);
     // The peer's device was bound to the signed-in account: the device list is out of date.
     void peerBoundToAccount();
-    // A power, restart, lock or Ctrl+Alt+Del entry asks "确定要执行操作吗?" first.
-    void confirmationRequested(const QString& action);
-    void videoSizeSheetRequested();
-    void videoFpsSheetRequested();
-    // The rails' menu (entries, selection or labels) differs from what they show.
-    void menuChanged();
 
 private:
-    // What the rails show; compared at each refresh so that they rebuild their rows only when the
-    // menu itself changed, not on every other change (a pointer event, a progress step).
-    struct MenuShown {
-        QVariantList main;
-        QVariantList sub;
-        int selectedMain = -1;
-        int selectedSub = -1;
-        bool labels = true;
-        bool operator==(const MenuShown&) const = default;
-    };
-    void notifyMenuIfChanged();
-
     void setSignalingState(SignalingState state);
     void startConnect();
     QCoro::Task<> fetchTurnCredential();
@@ -507,12 +413,8 @@ private:
     QCoro::Task<bool> shareThroughHostService(QString kind);
     // 发送本地桌面 / 本地摄像头: this side's media first, then the peer is asked to show them.
     QCoro::Task<> sendLocalMedia(QString kind);
-    void runSubAction(const QString& action);
-    const MenuItem* selectedMainEntry() const;
-    MenuItem* selectedSubItem();
-    UseRecord useRecordFor(const QString& action) const;
-    // The pointer and key input follow the view state (observer mode, scale, keyboard row).
-    void syncRemoteInput();
+    // The control panel's model and its menu, wired to this session.
+    void makeControlPanel();
     // Whether the video sender sends this stream's video.
     bool videoSenderSends(const std::optional<LocalStream>& stream) const;
     // The video sender stops when it sends this stream's video.
@@ -550,11 +452,6 @@ private:
     std::shared_ptr<DataChannel> controlChannel_;
     bool mediaStarted_ = false;
     bool microphoneOn_ = false;
-    bool remoteSoundOn_ = false;
-    bool cameraFacingFlag_ = true;
-    SessionVideoSettings video_;
-    SessionViewFlags view_;
-    MenuShown menuShown_;
     double progress_ = 0.0;
     ConnectAttemptLog attemptLog_;
     std::unique_ptr<ConnPwdChecker> connPwdChecker_;  // when no check was given
@@ -572,7 +469,6 @@ private:
     bool warningDontShowAgain_ = false;
     bool warningShown_ = false;
     DeviceRecord peerDeviceInfo_;
-    QString remoteVideoTrackId_;
     std::optional<LocalStream> screenStream_;
     std::optional<LocalStream> cameraStream_;
     std::optional<LocalStream> microphoneStream_;
@@ -600,8 +496,10 @@ private:
     bool permissionPromptOpen_ = false;
     quint64 serviceStartsSettled_ = 0;
     std::optional<QString> lastSentClipboard_;
-    Menu mainMenu_;
+    // Declared before the input and the menu, which hold on to it.
+    std::unique_ptr<ControlPanelModel> panel_;
     std::unique_ptr<RemoteInputController> remoteInput_;
+    std::unique_ptr<MenuActions> menu_;
 };
 
 // "SignalingState.ConnectionOpen" / "SignalingState.ConnectionClosed".
