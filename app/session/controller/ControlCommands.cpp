@@ -14,7 +14,6 @@
 #include "app/session/controller/SessionController.h"
 #include "app/session/controller/SessionNotices.h"
 #include "app/session/host/HostInputRules.h"
-#include "app/session/panel/VideoFit.h"
 
 namespace app {
 
@@ -146,9 +145,8 @@ QCoro::Task<> SessionController::dispatchCommand(RoutedCommand command) {
             co_await localMedia_->switchCamera();
             break;
         case CommandKind::ShowPeerVideo:
-            hideOverlays();
-            view_.remoteVideoShown = true;
-            refresh();
+            panel_->hideOverlays();
+            panel_->setRemoteVideoShown(true);
             break;
         case CommandKind::StartAudio:
             co_await localMedia_->startAudio();
@@ -179,7 +177,7 @@ QCoro::Task<> SessionController::dispatchCommand(RoutedCommand command) {
             break;
         case CommandKind::ScreenSize:
             if (data) {
-                applyRemoteScreenSize(*data);
+                panel_->applyRemoteScreenSize(*data);
             }
             break;
         case CommandKind::ChatMessage:
@@ -253,6 +251,26 @@ QCoro::Task<bool> SessionController::shareThroughHostService(QString kind) {
     co_return true;
 }
 
+QCoro::Task<> SessionController::sendLocalMedia(QString kind) {
+    QPointer<SessionController> self(this);
+    // On a desktop the media start at once (the wait for background execution is a phone's).
+    if (!co_await shareThroughHostService(kind) || !self) {
+        co_return;  // the local user said no, or there is nothing to capture
+    }
+    const std::optional<LocalStream>& stream = kind == QLatin1String("screen")
+                                                   ? localMedia_->screenStream()
+                                                   : localMedia_->cameraStream();
+    if (!localMedia_->videoSenderSends(stream)) {
+        notify(session_notices::kTipTitle, kind == QLatin1String("screen")
+                                               ? session_notices::kScreenNotSent
+                                               : session_notices::kCameraNotOpened);
+        co_return;
+    }
+    // The peer shows what arrives only once there is something to show.
+    sendChannelCommand(QStringLiteral("screen"), QStringLiteral("getScreen"),
+                       Json(kind == QLatin1String("screen") ? "_sendScreen" : "_sendCamera"));
+}
+
 bool SessionController::hasDevicePermission(const QString& flag) const {
     const std::optional<Json>& permission = appController_.devicePermission();
     return permission && permissionOn(*permission, flag.toStdString());
@@ -273,27 +291,15 @@ bool SessionController::requirePermission(const QString& flag) {
 void SessionController::answerPermissionPrompt(bool openPanel) {
     permissionPromptOpen_ = false;
     if (openPanel) {
-        hideOverlays();
-        view_.permissionsVisible = true;
+        panel_->hideOverlays();
+        panel_->setPermissionsVisible(true);
     }
-    refresh();
 }
 
 void SessionController::requestPermissionCheck(const QString& flag) {
     Json data = Json::object();
     data["item"] = flag.toStdString();
     sendChannelCommand(QStringLiteral("system"), QStringLiteral("checkPermission"), data);
-}
-
-void SessionController::hideOverlays() {
-    view_.statusPanelVisible = false;
-    view_.chatVisible = false;
-    view_.transferListVisible = false;
-    view_.fileManagerVisible = false;
-    view_.terminalVisible = false;
-    view_.permissionsVisible = false;
-    view_.remoteVideoShown = false;
-    refresh();
 }
 
 void SessionController::applyRemoteDeviceInfo(const Json& data) {
@@ -315,7 +321,7 @@ void SessionController::applyRemoteDeviceInfo(const Json& data) {
         QPointer<SessionController> self(this);
         QTimer::singleShot(timing_.remoteOsMenuDelayMs, this, [self] {
             if (self) {
-                self->addRemoteOsMenuItems();
+                self->menu_->addRemoteOsMenuItems();
             }
         });
     }
@@ -354,50 +360,6 @@ QCoro::Task<> SessionController::sendLocalDeviceInfo() {
     co_return;
 }
 
-void SessionController::applyRemoteScreenSize(const Json& data) {
-    const std::optional<QSizeF> size = remoteScreenSizeFrom(data);
-    if (!size) {
-        AppLog::logger().debug("screenSize ignored: {}", data.dump());
-        return;
-    }
-    video_.remoteScreenWidth = size->width();
-    video_.remoteScreenHeight = size->height();
-    AppLog::logger().debug("{}", data.dump());
-    AppLog::logger().debug("width:{}height:{}", video_.localViewWidth, video_.localViewHeight);
-    fitRemoteVideo();
-    refresh();
-}
-
-void SessionController::setLocalViewSize(double width, double height) {
-    if (!(width > 0) || !(height > 0) ||
-        width == video_.localViewWidth && height == video_.localViewHeight) {
-        return;
-    }
-    video_.localViewWidth = width;
-    video_.localViewHeight = height;
-    fitRemoteVideo();
-}
-
-void SessionController::fitRemoteVideo() {
-    const FittedVideo fitted = fitVideo(video_.localViewWidth, video_.localViewHeight,
-                                        video_.remoteScreenWidth, video_.remoteScreenHeight);
-    AppLog::logger().debug(fitted.byHeight ? "本地高为标准" : "本地宽为标准");
-    video_.videoScale = fitted.scale;
-    video_.fittedVideoWidth = fitted.width;
-    video_.fittedVideoHeight = fitted.height;
-    syncRemoteInput();
-    AppLog::logger().debug("setremoteVideo: width:{}height:{}", fitted.width, fitted.height);
-    refresh();
-}
-
-void SessionController::toggleObserverMode() {
-    view_.observerMode = !view_.observerMode;
-    AppLog::logger().debug("observerMode: {}", view_.observerMode);
-    syncRemoteInput();
-    notify(session_notices::kTipTitle,
-           view_.observerMode ? session_notices::kObserverModeOn : session_notices::kControlModeOn);
-    if (!view_.observerMode) {
-        requestPermissionCheck(QStringLiteral("allowMouseKeyboard"));
     }
     refresh();
 }

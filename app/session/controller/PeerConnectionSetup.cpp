@@ -322,8 +322,8 @@ void SessionController::onControlChannelState(const std::shared_ptr<PeerConnecti
 void SessionController::onRemoteTrack(const RemoteTrack& track) {
     AppLog::logger().debug("onTrack {}", track.trackId.toStdString());
     if (track.kind == QLatin1String("video") && !track.streamIds.isEmpty()) {
-        remoteVideoTrackId_ = track.trackId;
-        view_.remoteVideoShown = true;
+        panel_->setRemoteVideoTrackId(track.trackId);
+        panel_->setRemoteVideoShown(true);
     }
     refresh();
 }

@@ -94,15 +94,7 @@ SessionController::SessionController(Dependencies dependencies, Clock nowMs, Ses
         HostActions::Dependencies{deviceInfo_().platform, std::move(dependencies.hostInput),
                                   std::move(dependencies.processRunner)},
         std::move(hostSinks));
-    RemoteInputSinks sinks;
-    sinks.sendMouse = [this](const Json& data) {
-        sendChannelCommand(QStringLiteral("mouse"), QStringLiteral("mouseInput"), data);
-    };
-    sinks.sendKey = [this](const Json& data) {
-        sendChannelCommand(QStringLiteral("keyboard"), QStringLiteral("keyInput"), data);
-    };
-    remoteInput_ = std::make_unique<RemoteInputController>(std::move(sinks));
-    QObject::connect(this, &Controller::refreshed, this, &SessionController::notifyMenuIfChanged);
+    makeControlPanel();
     signalling_ = std::make_unique<SignallingClient>(SignallingClient::Dependencies{
         appController_, dependencies.crypto, api_, std::move(dependencies.endpoints), nowMs_,
         timing_.watchdogIntervalMs});
@@ -124,6 +116,49 @@ SessionController::~SessionController() {
             session->pc->silence();
         }
     }
+}
+
+void SessionController::makeControlPanel() {
+    panel_ = std::make_unique<ControlPanelModel>();
+    RemoteInputSinks sinks;
+    sinks.sendMouse = [this](const Json& data) {
+        sendChannelCommand(QStringLiteral("mouse"), QStringLiteral("mouseInput"), data);
+    };
+    sinks.sendKey = [this](const Json& data) {
+        sendChannelCommand(QStringLiteral("keyboard"), QStringLiteral("keyInput"), data);
+    };
+    remoteInput_ = std::make_unique<RemoteInputController>(*panel_, std::move(sinks));
+    menu_ = std::make_unique<MenuActions>(MenuActions::Dependencies{
+        .panel = *panel_,
+        .input = *remoteInput_,
+        .session =
+            [this] {
+                return MenuSession{
+                    .controlling = callRole_ == CallRole::Calling,
+                    .host = callRole_ == CallRole::Called,
+                    .selfId = selfId_,
+                    .peerId = peerId_,
+                    .peerPlatform = peerDeviceInfo_.platform.value_or(std::string())};
+            },
+        .sendCommand = [this](const QString& type, const QString& cmd,
+                              const Json& data) { sendChannelCommand(type, cmd, data); },
+        .notify = [this](const QString& title, const QString& text) { notify(title, text); },
+        .recordUse =
+            [this](const UseRecord& record) {
+                if (appController_.loggedIn()) {
+                    api::createUseRecord(api_, record);
+                }
+            },
+        .requestPermissionCheck = [this](const QString& flag) { requestPermissionCheck(flag); },
+        .requirePermission = [this](const QString& flag) { return requirePermission(flag); },
+        .sendLocalMedia = [this](QString kind) { return sendLocalMedia(std::move(kind)); },
+        .toggleMicrophone = [this] { localMedia_->toggleMicrophone(); },
+        .microphoneOn = [this] { return localMedia_->microphoneOn(); },
+    });
+}
+
+QObject* SessionController::appStateObject() const {
+    return &appController_;
 }
 
 void SessionController::startSignallingFor(const DeviceRecord& device) {
@@ -149,12 +184,6 @@ void SessionController::attachRouter(Router* router) {
     router_ = router;
 }
 
-void SessionController::toggleMenu() {
-    view_.menuVisible = !view_.menuVisible;
-    AppLog::logger().debug("menuVisible: {}", view_.menuVisible);
-    refresh();
-}
-
 void SessionController::endSession() {
     hangup();
 }
@@ -166,9 +195,9 @@ void SessionController::endRemoteControl() {
 
 void SessionController::reset() {
     callRole_ = CallRole::None;
-    view_.reset();
+    panel_->reset();
     // The next session opens on the host's status layer, with no sticky key left on.
-    view_.statusPanelVisible = true;
+    panel_->setStatusPanelVisible(true);
     remoteInput_->reset();
     hostActions_->endSession();
     syncRemoteInput();
@@ -187,6 +216,7 @@ QCoro::Task<> SessionController::hangup(QString skipBye) {
     setupTimer_.stop();
     // The connection is let go at once, so that a second hang-up (or the connection's own
     // "closed" event) finds nothing left to close.
+    panel_->setRemoteVideoTrackId({});
     std::shared_ptr<PeerSession> session = currentSession_;
     std::shared_ptr<PeerConnection> pc;
     if (session) {
@@ -194,7 +224,6 @@ QCoro::Task<> SessionController::hangup(QString skipBye) {
         session->pc.reset();
         session->controlChannel.reset();
     }
-    remoteVideoTrackId_.clear();
     if (pc) {
         co_await releasePeerConnection(pc);
         if (!self) {

@@ -25,13 +25,13 @@
 #include "app/session/chat/ChatMessage.h"
 #include "app/session/commands/ChannelCommand.h"
 #include "app/session/commands/CommandRoutes.h"
-#include "app/session/controller/SessionViewFlags.h"
 #include "app/session/host/HostActions.h"
 #include "app/session/host/HostService.h"
 #include "app/session/input/RemoteInputController.h"
 #include "app/session/media/LocalMedia.h"
 #include "app/session/media/MediaClient.h"
-#include "app/session/menu/SessionMenu.h"
+#include "app/session/menu/MenuActions.h"
+#include "app/session/panel/ControlPanelModel.h"
 #include "app/session/setup/PeerSession.h"
 #include "app/session/signalling/SignallingClient.h"
 #include "app/session/signalling/SignallingEndpoints.h"
@@ -46,7 +46,6 @@ class AppCrypto;
 class ControllerRegistry;
 class Notifier;
 class Router;
-struct UseRecord;
 
 // The session controller's timers.
 struct SessionTiming {
@@ -71,29 +70,10 @@ class SessionController : public Controller {
     Q_PROPERTY(QString connPwd READ connPwd NOTIFY refreshed)
     Q_PROPERTY(app::HostService* hostService READ hostServiceObject CONSTANT)
     Q_PROPERTY(app::HostActions* hostActions READ hostActionsObject CONSTANT)
-    // The control panel page's layers.
+    // The control panel page: which end it is on, what it shows, its menu and its input.
     Q_PROPERTY(bool controlledSide READ controlledSide NOTIFY refreshed)
-    Q_PROPERTY(bool statusPanelVisible READ statusPanelVisible NOTIFY refreshed)
-    Q_PROPERTY(bool remoteVideoShown READ remoteVideoShown NOTIFY refreshed)
-    Q_PROPERTY(bool menuVisible READ menuVisible NOTIFY refreshed)
-    Q_PROPERTY(double fittedVideoWidth READ fittedVideoWidth NOTIFY refreshed)
-    Q_PROPERTY(double fittedVideoHeight READ fittedVideoHeight NOTIFY refreshed)
-    // The host's screen size as it reported it: the video item cuts the capture's bars by it.
-    Q_PROPERTY(QSizeF remoteScreenSize READ remoteScreenSize NOTIFY refreshed)
-    Q_PROPERTY(QString remoteVideoTrackId READ remoteVideoTrackId NOTIFY refreshed)
-    Q_PROPERTY(bool observerMode READ observerMode NOTIFY refreshed)
-    Q_PROPERTY(bool permissionsVisible READ permissionsVisible NOTIFY refreshed)
-    Q_PROPERTY(double videoScale READ videoScale NOTIFY refreshed)
-    Q_PROPERTY(bool chatVisible READ chatVisible NOTIFY refreshed)
-    Q_PROPERTY(bool mousePadMode READ mousePadMode NOTIFY refreshed)
-    Q_PROPERTY(bool keyboardRowVisible READ keyboardRowVisible NOTIFY refreshed)
-    // The function menu: main rail, the selected entry's sub rail (empty unless it has two or
-    // more entries), the selections (-1 for none) and whether every label shows.
-    Q_PROPERTY(QVariantList mainMenu READ mainMenuView NOTIFY menuChanged)
-    Q_PROPERTY(QVariantList subMenu READ subMenuView NOTIFY menuChanged)
-    Q_PROPERTY(int selectedMenuEntry READ selectedMenuIndex NOTIFY menuChanged)
-    Q_PROPERTY(int selectedSubEntry READ selectedSubIndex NOTIFY menuChanged)
-    Q_PROPERTY(bool menuLabelsShown READ menuLabelsShown NOTIFY menuChanged)
+    Q_PROPERTY(app::ControlPanelModel* panel READ panel CONSTANT)
+    Q_PROPERTY(app::MenuActions* menu READ menu CONSTANT)
     Q_PROPERTY(app::RemoteInputController* remoteInput READ remoteInput CONSTANT)
     // The app-state controller, for the permission layer.
     Q_PROPERTY(QObject* appState READ appStateObject CONSTANT)
@@ -195,18 +175,8 @@ public:
     // ---- the control panel page ----
 
     bool controlledSide() const { return callRole_ == CallRole::Called; }
-    bool statusPanelVisible() const { return view_.statusPanelVisible; }
-    bool remoteVideoShown() const { return view_.remoteVideoShown; }
-    bool menuVisible() const { return view_.menuVisible; }
-    double fittedVideoWidth() const { return video_.fittedVideoWidth; }
-    double fittedVideoHeight() const { return video_.fittedVideoHeight; }
-    QSizeF remoteScreenSize() const {
-        return QSizeF(video_.remoteScreenWidth, video_.remoteScreenHeight);
-    }
-    // The remote video track the page shows ("" before one arrives).
-    const QString& remoteVideoTrackId() const { return remoteVideoTrackId_; }
-    // The menu button: shows or hides the menu rails.
-    Q_INVOKABLE void toggleMenu();
+    ControlPanelModel* panel() const { return panel_.get(); }
+    MenuActions* menu() const { return menu_.get(); }
     // The page's hang-up button and its back dialog's "确定": ends the session with "bye".
     Q_INVOKABLE void endSession();
     // The host's "结束远程": ends the session with "bye" and switches the service off.
@@ -230,38 +200,7 @@ public:
     Q_INVOKABLE void requestPermissionCheck(const QString& flag);
     // The answer of the "对方申请权限" prompt: true opens the permission panel.
     Q_INVOKABLE void answerPermissionPrompt(bool openPanel);
-    // Closes the page's overlays and the video before a menu action.
-    Q_INVOKABLE void hideOverlays();
-    void applyRemoteScreenSize(const Json& data);
-    // The page's size in logical pixels, for fitting the remote video.
-    Q_INVOKABLE void setLocalViewSize(double width, double height);
-    // Fits the peer's screen into the local view: full height in a landscape view, full width
-    // otherwise; sets the scale pointer positions are divided by.
-    void fitRemoteVideo();
-    // Observer (watch only) or control mode; leaving observer mode asks the host for input.
-    Q_INVOKABLE void toggleObserverMode();
 
-    // ---- the function menu ----
-
-    // The control panel page starts: a new menu for this side's role, input back at its start.
-    Q_INVOKABLE void startControlPanel();
-    Q_INVOKABLE void chooseMenuEntry(int index);
-    Q_INVOKABLE void chooseSubEntry(int index);
-    // A main entry's action: a use record (signed in only), the overlays closed, then the
-    // action's layer, command or confirmation.
-    QCoro::Task<> handleMenuAction(QString action);
-    // The confirmation dialog's "确定" for a power, restart, lock or Ctrl+Alt+Del action.
-    Q_INVOKABLE void confirmMenuAction(const QString& action);
-    // The resolution and frame-rate sheets: ask the host for another capture.
-    Q_INVOKABLE void requestVideoSize(const QString& size);
-    Q_INVOKABLE void requestVideoFps(const QString& fps);
-    // Adds the entries that follow the peer's platform (controlling side only).
-    void addRemoteOsMenuItems();
-    void toggleMenuLabels();
-    void toggleMouseMode();
-    void toggleSoftKeyboard();
-    void toggleRemoteAudio();
-    const Menu& mainMenu() const { return mainMenu_; }
     RemoteInputController* remoteInput() const { return remoteInput_.get(); }
     QObject* appStateObject() const;
 
@@ -272,8 +211,6 @@ public:
     void sendSystemChatLine(const QString& text);
     const QList<ChatMessage>& chatMessages() const { return chatMessages_; }
 
-    // The confirmation of 关机 / 重启 on the controlling side: "powerDown" or "reboot".
-    Q_INVOKABLE void confirmPowerAction(const QString& action);
 
     // ---- the platform's native calls ----
 
@@ -299,20 +236,7 @@ public:
     }
     bool setupTimerRunning() const { return setupTimer_.isActive(); }
     const ConnectAttemptLog& attemptLog() const { return attemptLog_; }
-    const SessionViewFlags& view() const { return view_; }
-    const SessionVideoSettings& video() const { return video_; }
     const DeviceRecord& peerDeviceInfo() const { return peerDeviceInfo_; }
-    bool observerMode() const { return view_.observerMode; }
-    bool permissionsVisible() const { return view_.permissionsVisible; }
-    double videoScale() const { return video_.videoScale; }
-    bool chatVisible() const { return view_.chatVisible; }
-    bool mousePadMode() const { return view_.mousePadMode; }
-    bool keyboardRowVisible() const { return view_.keyboardRowVisible; }
-    bool menuLabelsShown() const { return view_.menuLabelsShown; }
-    int selectedMenuIndex() const { return view_.selectedMenuEntry.value_or(-1); }
-    int selectedSubIndex() const { return view_.selectedSubEntry.value_or(-1); }
-    QVariantList mainMenuView() const;
-    QVariantList subMenuView() const;
 
     // The file commands, carried out by the file transfer.
     std::function<void(const RoutedCommand&)> fileCommandHandler;
@@ -327,26 +251,8 @@ signals:
     void permissionPromptRequested(const QString& flag);
     // The peer's device was bound to the signed-in account: the device list is out of date.
     void peerBoundToAccount();
-    // A power, restart, lock or Ctrl+Alt+Del entry asks "确定要执行操作吗?" first.
-    void confirmationRequested(const QString& action);
-    void videoSizeSheetRequested();
-    void videoFpsSheetRequested();
-    // The rails' menu (entries, selection or labels) differs from what they show.
-    void menuChanged();
 
 private:
-    // What the rails show; compared at each refresh so that they rebuild their rows only when the
-    // menu itself changed, not on every other change (a pointer event, a progress step).
-    struct MenuShown {
-        QVariantList main;
-        QVariantList sub;
-        int selectedMain = -1;
-        int selectedSub = -1;
-        bool labels = true;
-        bool operator==(const MenuShown&) const = default;
-    };
-    void notifyMenuIfChanged();
-
     // A session's peer connection is being opened or is current: a new session ends it first.
     bool sessionUnderWay() const;
 
@@ -400,12 +306,8 @@ private:
     QCoro::Task<bool> shareThroughHostService(QString kind);
     // 发送本地桌面 / 本地摄像头: this side's media first, then the peer is asked to show them.
     QCoro::Task<> sendLocalMedia(QString kind);
-    void runSubAction(const QString& action);
-    const MenuItem* selectedMainEntry() const;
-    MenuItem* selectedSubItem();
-    UseRecord useRecordFor(const QString& action) const;
-    // The pointer and key input follow the view state (observer mode, scale, keyboard row).
-    void syncRemoteInput();
+    // The control panel's model and its menu, wired to this session.
+    void makeControlPanel();
     // A new offer after a change of the local media (the host's side only).
     QCoro::Task<> renegotiate();
 
@@ -424,10 +326,6 @@ private:
     QString connPwd_;
     QString peerId_;
     CallRole callRole_ = CallRole::None;
-    bool remoteSoundOn_ = false;
-    SessionVideoSettings video_;
-    SessionViewFlags view_;
-    MenuShown menuShown_;
     double progress_ = 0.0;
     ConnectAttemptLog attemptLog_;
     std::unique_ptr<ConnPwdChecker> connPwdChecker_;  // when no check was given
@@ -443,7 +341,6 @@ private:
     // session at a time, so another accepted peer must wait until this one is done.
     bool bindingPeer_ = false;
     DeviceRecord peerDeviceInfo_;
-    QString remoteVideoTrackId_;
     std::unique_ptr<SignallingClient> signalling_;
     std::map<QString, std::shared_ptr<PeerSession>> sessions_;
     std::shared_ptr<PeerSession> currentSession_;
@@ -453,8 +350,10 @@ private:
     quint64 hangups_ = 0;
     QList<ChatMessage> chatMessages_;
     bool permissionPromptOpen_ = false;
-    Menu mainMenu_;
+    // Declared before the input and the menu, which hold on to it.
+    std::unique_ptr<ControlPanelModel> panel_;
     std::unique_ptr<RemoteInputController> remoteInput_;
+    std::unique_ptr<MenuActions> menu_;
     std::unique_ptr<LocalMedia> localMedia_;
     std::unique_ptr<HostService> hostService_;
     std::unique_ptr<HostActions> hostActions_;

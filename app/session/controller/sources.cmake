@@ -1,9 +1,7 @@
 list(APPEND TM_APP_SOURCES
     session/controller/ControlCommands.cpp
-    session/controller/MenuActions.cpp
     session/controller/PeerConnectionSetup.cpp
     session/controller/SessionController.cpp session/controller/SessionController.h
     session/controller/SessionMessages.cpp
-    session/controller/SessionNotices.h
-    session/controller/SessionViewFlags.h)
+    session/controller/SessionNotices.h)
 list(APPEND TM_APP_QML session/controller/PermissionPromptDialog.qml)

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "app/core/logging/AppLog.h"
+#include "app/session/panel/ControlPanelModel.h"
 
 namespace app {
 
@@ -25,13 +26,12 @@ Qt::MouseButton mouseButton(int button) {
 
 }  // namespace
 
-RemoteInputController::RemoteInputController(RemoteInputSinks sinks, QObject* parent)
-    : RemoteInputController(std::move(sinks), RemoteInputTiming{}, parent) {}
-
-RemoteInputController::RemoteInputController(RemoteInputSinks sinks, RemoteInputTiming timing,
-                                             QObject* parent)
+RemoteInputController::RemoteInputController(const ControlPanelModel& panel, RemoteInputSinks sinks,
+                                             RemoteInputTiming timing, QObject* parent)
     : QObject(parent),
+      panel_(panel),
       sinks_(std::move(sinks)),
+      touchDevice_(timing.touchDevice.value_or(kTouchPlatform)),
       pointer_(sinks_.sendMouse,
                timing.clock ? std::move(timing.clock) : PointerGestureTracker::steadyClock(),
                timing.gestures.value_or(platformGestureSettings())),
@@ -44,32 +44,31 @@ RemoteInputController::RemoteInputController(RemoteInputSinks sinks, RemoteInput
                     QTimer::singleShot(delayMs, this, std::move(task));
                 })),
       specialKeys_(sinks_.sendKey),
-      keys_(sinks_.sendKey, [this] { return specialKeys_.stickyModifiers(); }) {}
+      keys_(sinks_.sendKey, [this] { return specialKeys_.stickyModifiers(); }) {
+    followObserverMode();
+    followVideoScale();
+    followKeyboardRow();
+    connect(&panel_, &ControlPanelModel::observerModeChanged, this,
+            &RemoteInputController::followObserverMode);
+    connect(&panel_, &ControlPanelModel::videoScaleChanged, this,
+            &RemoteInputController::followVideoScale);
+    connect(&panel_, &ControlPanelModel::keyboardRowVisibleChanged, this,
+            &RemoteInputController::followKeyboardRow);
+}
 
-void RemoteInputController::setObserverMode(bool on) {
-    if (on == observerMode()) {
-        return;
-    }
+void RemoteInputController::followObserverMode() {
+    const bool on = panel_.observerMode();
     pointer_.setObserverMode(on);
     keys_.setObserverMode(on);
     specialKeys_.setObserverMode(on);
-    emit observerModeChanged();
 }
 
-void RemoteInputController::setVideoScale(double scale) {
-    if (scale == videoScale()) {
-        return;
-    }
-    pointer_.setVideoScale(scale);
-    emit videoScaleChanged();
+void RemoteInputController::followVideoScale() {
+    pointer_.setVideoScale(panel_.videoScale());
 }
 
-void RemoteInputController::setKeyboardRowBlocksPointer(bool on) {
-    if (on == keyboardRowBlocksPointer()) {
-        return;
-    }
-    pointer_.setKeyboardRowBlocksPointer(on);
-    emit keyboardRowBlocksPointerChanged();
+void RemoteInputController::followKeyboardRow() {
+    pointer_.setKeyboardRowBlocksPointer(touchDevice_ && panel_.keyboardRowVisible());
 }
 
 void RemoteInputController::setVideoBoxX(double x) {

@@ -1,7 +1,8 @@
 // What the control panel page uses to work the host's pointer and keyboard: the remote video
 // view's pointer events, the on-screen mouse pad, the special-keys row, the Android navigation
 // entries and the two confirmed key combinations all end here and leave as mouse and key commands
-// through the sinks given by the session.
+// through the sinks given by the session. Observer mode, the video's scale and the keyboard row
+// are the control panel model's: the handlers follow the model's values as they change.
 #pragma once
 
 #include <qqmlintegration.h>
@@ -18,6 +19,15 @@
 
 namespace app {
 
+class ControlPanelModel;
+
+// A phone or tablet: touches rather than a mouse, and an on-screen keyboard row.
+#if defined(Q_OS_ANDROID) || defined(Q_OS_IOS)
+inline constexpr bool kTouchPlatform = true;
+#else
+inline constexpr bool kTouchPlatform = false;
+#endif
+
 // Where the commands go: the data of the "mouseInput" and "keyInput" commands of the control
 // channel.
 struct RemoteInputSinks {
@@ -25,25 +35,20 @@ struct RemoteInputSinks {
     std::function<void(const Json&)> sendKey;
 };
 
-// Time sources, replaceable in tests. Empty members take the app's defaults: a steady clock, a
-// QTimer, and the platform's double-click interval and drag distance.
+// Time sources and the platform, replaceable in tests. Empty members take the app's defaults: a
+// steady clock, a QTimer, the platform's double-click interval and drag distance, and whether
+// this is a touch device.
 struct RemoteInputTiming {
     PointerGestureTracker::Clock clock;
     AndroidNavigationSender::Scheduler scheduler;
     std::optional<PointerGestureTracker::Settings> gestures;
+    std::optional<bool> touchDevice;
 };
 
 class RemoteInputController : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the session")
-    // Nothing is sent while on (the pad still follows a drag); the combinations are the exception.
-    Q_PROPERTY(bool observerMode READ observerMode WRITE setObserverMode NOTIFY observerModeChanged)
-    // Displayed size of the host's screen over its real size.
-    Q_PROPERTY(double videoScale READ videoScale WRITE setVideoScale NOTIFY videoScaleChanged)
-    // True on a touch device while the keyboard row is shown: the video view then sends nothing.
-    Q_PROPERTY(bool keyboardRowBlocksPointer READ keyboardRowBlocksPointer WRITE
-                   setKeyboardRowBlocksPointer NOTIFY keyboardRowBlocksPointerChanged)
     // The pad's top-left corner in the page; (200, 200) when the page opens.
     Q_PROPERTY(double mousePadLeft READ mousePadLeft NOTIFY mousePadMoved)
     Q_PROPERTY(double mousePadTop READ mousePadTop NOTIFY mousePadMoved)
@@ -52,16 +57,16 @@ class RemoteInputController : public QObject {
     Q_PROPERTY(double videoBoxY READ videoBoxY WRITE setVideoBoxY NOTIFY videoBoxChanged)
     Q_PROPERTY(app::SpecialKeysController* specialKeys READ specialKeys CONSTANT)
 public:
-    explicit RemoteInputController(RemoteInputSinks sinks, QObject* parent = nullptr);
-    RemoteInputController(RemoteInputSinks sinks, RemoteInputTiming timing,
-                          QObject* parent = nullptr);
+    // The panel must outlive this controller.
+    RemoteInputController(const ControlPanelModel& panel, RemoteInputSinks sinks,
+                          RemoteInputTiming timing = {}, QObject* parent = nullptr);
 
+    // Nothing is sent while on (the pad still follows a drag); the combinations are the exception.
     bool observerMode() const { return pointer_.observerMode(); }
-    void setObserverMode(bool on);
+    // Displayed size of the host's screen over its real size.
     double videoScale() const { return pointer_.videoScale(); }
-    void setVideoScale(double scale);
+    // True on a touch device while the keyboard row is shown: the video view then sends nothing.
     bool keyboardRowBlocksPointer() const { return pointer_.keyboardRowBlocksPointer(); }
-    void setKeyboardRowBlocksPointer(bool on);
     double mousePadLeft() const { return pointer_.mousePadPosition().x(); }
     double mousePadTop() const { return pointer_.mousePadPosition().y(); }
     double videoBoxX() const { return pointer_.videoBoxOrigin().x(); }
@@ -104,17 +109,19 @@ public:
     void forgetHeldKeys();
 
 signals:
-    void observerModeChanged();
-    void videoScaleChanged();
-    void keyboardRowBlocksPointerChanged();
     void mousePadMoved();
     void videoBoxChanged();
 
 private:
+    void followObserverMode();
+    void followVideoScale();
+    void followKeyboardRow();
     // The key objects of a confirmed combination, in order; observer mode does not hold them back.
     void sendCombination(const std::array<Json, 2>& keys);
 
+    const ControlPanelModel& panel_;
     RemoteInputSinks sinks_;
+    bool touchDevice_;
     PointerGestureTracker pointer_;
     AndroidNavigationSender android_;
     SpecialKeysController specialKeys_;

@@ -1,6 +1,6 @@
 // The control panel's function menu: the main entries per role, the sub-menus of the remote
-// desktop and camera, and the entries that follow the peer's platform. Pure data; the session
-// controller runs the actions.
+// desktop and camera, and the entries that follow the peer's platform. Pure data; MenuActions
+// runs the actions.
 #pragma once
 
 #include <QString>

@@ -1,4 +1,5 @@
-list(APPEND TM_APP_SOURCES session/menu/SessionMenu.cpp session/menu/SessionMenu.h)
+list(APPEND TM_APP_SOURCES session/menu/MenuActions.cpp session/menu/MenuActions.h
+    session/menu/SessionMenu.cpp session/menu/SessionMenu.h)
 list(APPEND TM_APP_QML session/menu/MenuRail.qml session/menu/ConfirmActionDialog.qml session/menu/VideoSettingsSheet.qml)
 list(APPEND TM_APP_RESOURCES
     session/menu/icons/back.svg

@@ -4,8 +4,8 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Telmora
 
-// The session's page on both ends: a stack of layers, each shown while its flag of the session
-// controller is on. The controller sees the host's video and works its pointer and keyboard
+// The session's page on both ends: a stack of layers, each shown while its flag of the control
+// panel model is on. The controller sees the host's video and works its pointer and keyboard
 // through it; the host sees that it is controlled. The overlays of chat, terminal and files join
 // as they are built.
 AppPage {
@@ -13,6 +13,8 @@ AppPage {
     objectName: "controlPanelPage"
 
     readonly property QtObject session: page.controller
+    readonly property ControlPanelModel panel: page.session ? page.session.panel : null
+    readonly property QtObject menu: page.session ? page.session.menu : null
     readonly property QtObject input: page.session ? page.session.remoteInput : null
 
     // The menu rail's place; the menu button drags it. The rail is never shorter than this.
@@ -26,14 +28,14 @@ AppPage {
                                                     page.menuRailHeight - 120)
 
     Component.onCompleted: {
-        if (page.session) {
-            page.session.startControlPanel()
-            page.session.setLocalViewSize(page.width, page.height)
-        }
+        if (page.menu)
+            page.menu.startControlPanel()
+        if (page.panel)
+            page.panel.setLocalViewSize(page.width, page.height)
         keyCapture.forceActiveFocus()
     }
-    onWidthChanged: if (page.session) page.session.setLocalViewSize(page.width, page.height)
-    onHeightChanged: if (page.session) page.session.setLocalViewSize(page.width, page.height)
+    onWidthChanged: if (page.panel) page.panel.setLocalViewSize(page.width, page.height)
+    onHeightChanged: if (page.panel) page.panel.setLocalViewSize(page.width, page.height)
 
     // The app returns to the foreground: a side that shares its media sends a new clipboard text.
     Connections {
@@ -56,7 +58,7 @@ AppPage {
         // In control mode Escape belongs to the host like every other key (left unaccepted here,
         // it reaches the capture); in observer mode it asks to leave, as the back key always does.
         Keys.onEscapePressed: event => {
-            if (page.input && !page.input.observerMode)
+            if (page.panel && !page.panel.observerMode)
                 event.accepted = false
             else
                 leaveDialog.open()
@@ -71,21 +73,21 @@ AppPage {
         SessionStatusPanel {
             objectName: "statusLayer"
             anchors.fill: parent
-            visible: page.session ? page.session.statusPanelVisible : false
+            visible: page.panel ? page.panel.statusPanelVisible : false
             session: page.session
         }
 
         Item {
             objectName: "videoLayer"
             anchors.fill: parent
-            visible: page.session ? page.session.remoteVideoShown : false
+            visible: page.panel ? page.panel.remoteVideoShown : false
 
             Rectangle {
                 id: videoBox
                 objectName: "videoBox"
                 anchors.centerIn: parent
-                width: page.session ? page.session.fittedVideoWidth : 540
-                height: page.session ? page.session.fittedVideoHeight : 360
+                width: page.panel ? page.panel.fittedVideoWidth : 540
+                height: page.panel ? page.panel.fittedVideoHeight : 360
                 color: Qt.rgba(0, 0, 0, 0.1)
                 clip: true
                 onXChanged: if (page.input) page.input.videoBoxX = videoBox.x
@@ -95,11 +97,11 @@ AppPage {
                 Loader {
                     id: remoteVideo
                     anchors.fill: parent
-                    active: parent.visible && page.session && page.session.remoteVideoTrackId !== ""
+                    active: parent.visible && page.panel !== null && page.panel.remoteVideoTrackId !== ""
                     source: "RemoteVideoView.qml"
                     onLoaded: {
-                        item.trackId = Qt.binding(() => page.session.remoteVideoTrackId)
-                        item.screenSize = Qt.binding(() => page.session.remoteScreenSize)
+                        item.trackId = Qt.binding(() => page.panel.remoteVideoTrackId)
+                        item.screenSize = Qt.binding(() => page.panel.remoteScreenSize)
                     }
                 }
 
@@ -110,7 +112,7 @@ AppPage {
                     anchors.fill: parent
                     enabled: page.input !== null
                     // With the mouse pad shown, the pad's corner is the host pointer.
-                    hoverEnabled: page.session ? !page.session.mousePadMode : true
+                    hoverEnabled: page.panel ? !page.panel.mousePadMode : true
                     acceptedButtons: Qt.LeftButton | Qt.RightButton | Qt.MiddleButton
                     pressAndHoldInterval: 500
                     onPressed: mouse => {
@@ -135,13 +137,13 @@ AppPage {
             objectName: "permissionLayer"
             anchors.centerIn: parent
             width: Math.min(parent.width - 48, 480)
-            visible: page.session ? page.session.permissionsVisible : false
+            visible: page.panel ? page.panel.permissionsVisible : false
             appController: page.session ? page.session.appState : null
         }
 
         VirtualMousePad {
             objectName: "mousePad"
-            visible: page.session ? page.session.mousePadMode : false
+            visible: page.panel ? page.panel.mousePadMode : false
             x: page.input ? page.input.mousePadLeft : 200
             y: page.input ? page.input.mousePadTop : 200
             onMouseLeftButtonClick: page.input.padLeft()
@@ -155,7 +157,7 @@ AppPage {
             objectName: "specialKeys"
             anchors.bottom: parent.bottom
             anchors.horizontalCenter: parent.horizontalCenter
-            visible: page.session ? page.session.keyboardRowVisible : false
+            visible: page.panel ? page.panel.keyboardRowVisible : false
             controller: page.input ? page.input.specialKeys : null
         }
 
@@ -169,9 +171,9 @@ AppPage {
                 id: menuButton
                 objectName: "menuButton"
                 text: "菜单"
-                icon.source: page.session && page.session.menuVisible ? "icons/menu_open.svg"
-                                                                      : "icons/menu.svg"
-                onClicked: page.session.toggleMenu()
+                icon.source: page.panel && page.panel.menuVisible ? "icons/menu_open.svg"
+                                                                  : "icons/menu.svg"
+                onClicked: page.panel.toggleMenu()
 
                 DragHandler {
                     target: null
@@ -195,7 +197,7 @@ AppPage {
 
             Row {
                 spacing: 4
-                visible: page.session ? page.session.menuVisible : false
+                visible: page.panel ? page.panel.menuVisible : false
 
                 Column {
                     spacing: 4
@@ -203,10 +205,10 @@ AppPage {
                         objectName: "mainRail"
                         width: 84
                         height: page.railListHeight
-                        entries: page.session ? page.session.mainMenu : []
-                        selectedIndex: page.session ? page.session.selectedMenuEntry : -1
-                        labelsShown: page.session ? page.session.menuLabelsShown : true
-                        onChosen: index => page.session.chooseMenuEntry(index)
+                        entries: page.panel ? page.panel.mainMenu : []
+                        selectedIndex: page.panel ? page.panel.selectedMenuEntry : -1
+                        labelsShown: page.panel ? page.panel.menuLabelsShown : true
+                        onChosen: index => page.menu.chooseMenuEntry(index)
                     }
                     RoundButton {
                         objectName: "railHangup"
@@ -222,10 +224,10 @@ AppPage {
                     width: 84
                     height: page.railListHeight
                     visible: entries.length > 0
-                    entries: page.session ? page.session.subMenu : []
-                    selectedIndex: page.session ? page.session.selectedSubEntry : -1
-                    labelsShown: page.session ? page.session.menuLabelsShown : true
-                    onChosen: index => page.session.chooseSubEntry(index)
+                    entries: page.panel ? page.panel.subMenu : []
+                    selectedIndex: page.panel ? page.panel.selectedSubEntry : -1
+                    labelsShown: page.panel ? page.panel.menuLabelsShown : true
+                    onChosen: index => page.menu.chooseSubEntry(index)
                 }
             }
         }
@@ -233,7 +235,7 @@ AppPage {
 
     ConfirmActionDialog {
         id: confirmDialog
-        onConfirmed: action => page.session.confirmMenuAction(action)
+        onConfirmed: action => page.menu.confirmMenuAction(action)
     }
 
     VideoSettingsSheet {
@@ -241,7 +243,7 @@ AppPage {
         objectName: "videoSizeSheet"
         options: [{label: "流畅", value: "320x240"}, {label: "标清", value: "640x480"},
                   {label: "高清", value: "1280x720"}, {label: "超清", value: "1920x1080"}]
-        onPicked: value => page.session.requestVideoSize(value)
+        onPicked: value => page.menu.requestVideoSize(value)
     }
 
     VideoSettingsSheet {
@@ -249,11 +251,11 @@ AppPage {
         objectName: "videoFpsSheet"
         options: [{label: "8", value: "8"}, {label: "15", value: "15"},
                   {label: "30", value: "30"}, {label: "60", value: "60"}]
-        onPicked: value => page.session.requestVideoFps(value)
+        onPicked: value => page.menu.requestVideoFps(value)
     }
 
     Connections {
-        target: page.session
+        target: page.menu
         function onConfirmationRequested(action) {
             confirmDialog.action = action
             confirmDialog.open()

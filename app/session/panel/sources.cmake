@@ -1,4 +1,5 @@
 list(APPEND TM_APP_SOURCES
+    session/panel/ControlPanelModel.cpp session/panel/ControlPanelModel.h
     session/panel/ControlPanelRoute.cpp session/panel/ControlPanelRoute.h
     session/panel/VideoFit.cpp session/panel/VideoFit.h)
 list(APPEND TM_APP_QML

@@ -84,9 +84,9 @@ TEST_F(ControlCommandsTest, ScreenRequestWithPermissionSharesTheScreenWithItsSiz
 
     // The controller fits the host's screen into its view.
     toCaller(sizes.front());
-    caller->setLocalViewSize(1280, 740);
-    EXPECT_NEAR(caller->videoScale(), 740.0 / 1440, 1e-9);
-    EXPECT_NEAR(caller->fittedVideoWidth(), 2560 * 740.0 / 1440, 1e-9);
+    caller->panel()->setLocalViewSize(1280, 740);
+    EXPECT_NEAR(caller->panel()->videoScale(), 740.0 / 1440, 1e-9);
+    EXPECT_NEAR(caller->panel()->fittedVideoWidth(), 2560 * 740.0 / 1440, 1e-9);
 }
 
 TEST_F(ControlCommandsTest, GateOffSendsTheChatLinePromptsOnceAndSharesNothing) {
@@ -105,7 +105,7 @@ TEST_F(ControlCommandsTest, GateOffSendsTheChatLinePromptsOnceAndSharesNothing) 
 
     // Turning the flag on does not replay the refused request; the next request works.
     host->answerPermissionPrompt(true);
-    EXPECT_TRUE(host->permissionsVisible());
+    EXPECT_TRUE(host->panel()->permissionsVisible());
     allow(*hostApp, "allowScreen", true);
     EXPECT_EQ(offersFromHost(), 1);
     EXPECT_TRUE(host->localMedia().videoSenderTrack().isEmpty());
@@ -168,17 +168,18 @@ TEST_F(ControlCommandsTest, APeerSendingItsCameraIsShownWithoutOpeningOurs) {
     for (SessionController* side : {host.get(), caller.get()}) {
         SCOPED_TRACE(side == host.get() ? "host" : "caller");
         const int cameraOpens = media.callCount(app::media::method::getUserMedia);
-        side->handleMenuAction(QStringLiteral("chat"));  // an overlay the video replaces
-        ASSERT_TRUE(side->chatVisible());
-        ASSERT_FALSE(side->remoteVideoShown());
+        // An overlay the video replaces.
+        side->menu()->handleMenuAction(QStringLiteral("setPermission"));
+        ASSERT_TRUE(side->panel()->permissionsVisible());
+        ASSERT_FALSE(side->panel()->remoteVideoShown());
         const Json sendCamera = command("camera", "startCamera", "_sendCamera");
         if (side == host.get()) {
             toHost(sendCamera);
         } else {
             toCaller(sendCamera);
         }
-        EXPECT_TRUE(waitUntil([&] { return side->remoteVideoShown(); }));
-        EXPECT_FALSE(side->chatVisible());
+        EXPECT_TRUE(waitUntil([&] { return side->panel()->remoteVideoShown(); }));
+        EXPECT_FALSE(side->panel()->permissionsVisible());
         QCoreApplication::processEvents();
         EXPECT_EQ(media.callCount(app::media::method::getUserMedia), cameraOpens);
         EXPECT_FALSE(side->localMedia().cameraStream().has_value());
@@ -337,11 +338,11 @@ TEST_F(ControlCommandsTest, CheckPermissionAcceptsOnlyKnownFlags) {
 }
 
 TEST_F(ControlCommandsTest, ObserverModeToggleAsksTheHostForInput) {
-    EXPECT_TRUE(caller->observerMode());
-    caller->toggleObserverMode();
-    EXPECT_FALSE(caller->observerMode());
+    EXPECT_TRUE(caller->panel()->observerMode());
+    caller->menu()->toggleObserverMode();
+    EXPECT_FALSE(caller->panel()->observerMode());
     ASSERT_EQ(sentCmd(*caller, "checkPermission").size(), 1u);
-    caller->toggleObserverMode();
+    caller->menu()->toggleObserverMode();
     EXPECT_EQ(sentCmd(*caller, "checkPermission").size(), 1u);
 
     // The host's answer reaches the caller as a chat message and a notice.
@@ -382,10 +383,10 @@ TEST_F(ControlCommandsTest, KeyClipboardAndShellTextStayOutOfTheLogs) {
 }
 
 TEST_F(ControlCommandsTest, ShowingThePeersVideoClosesTheOverlays) {
-    EXPECT_TRUE(host->statusPanelVisible());
+    EXPECT_TRUE(host->panel()->statusPanelVisible());
     toHost(command("screen", "getScreen", "_sendScreen"));
-    EXPECT_FALSE(host->statusPanelVisible());
-    EXPECT_TRUE(host->remoteVideoShown());
+    EXPECT_FALSE(host->panel()->statusPanelVisible());
+    EXPECT_TRUE(host->panel()->remoteVideoShown());
 }
 
 }  // namespace

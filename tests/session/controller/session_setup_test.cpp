@@ -302,8 +302,8 @@ TEST_F(SessionSetupTest, HangupSendsOneByeAndThePeerEndsItsSideWithoutOne) {
     EXPECT_EQ(caller->callRole(), CallRole::None);
     EXPECT_EQ(host->callRole(), CallRole::None);
     EXPECT_DOUBLE_EQ(caller->progress(), 0.0);
-    EXPECT_TRUE(caller->view().observerMode);
-    EXPECT_TRUE(caller->view().menuLabelsShown);
+    EXPECT_TRUE(caller->panel()->observerMode());
+    EXPECT_TRUE(caller->panel()->menuLabelsShown());
 }
 
 TEST_F(SessionSetupTest, HangupWithSkipByeSendsNothing) {
@@ -594,7 +594,7 @@ TEST_F(SessionSetupTest, ACommandTheChannelRefusesIsLoggedWithTheReason) {
     tmtest::LogCapture log(app::AppLog::logger());
     const std::string reason = "the message of 70000 bytes is larger than the 65536 bytes";
     media.failNext(app::media::method::dataChannelSend, QString::fromStdString(reason));
-    caller->requestVideoSize(QStringLiteral("1280x720"));
+    caller->menu()->requestVideoSize(QStringLiteral("1280x720"));
     ASSERT_TRUE(
         waitUntil([&] { return media.callCount(app::media::method::dataChannelSend) == 1; }));
     EXPECT_TRUE(waitUntil([&] { return log.count(spdlog::level::err, reason) == 1; }));

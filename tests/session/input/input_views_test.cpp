@@ -11,6 +11,7 @@
 
 #include "app/session/input/RemoteInputController.h"
 #include "app/session/input/XKeysyms.h"
+#include "app/session/panel/ControlPanelModel.h"
 #include "tests/core/ui/QmlComponentFixture.h"
 
 #include "tests/session/input/recorded_commands.h"
@@ -21,6 +22,9 @@ using app::Json;
 
 class InputViewsTest : public tmtest::QmlComponentFixture {
 protected:
+    // The views send in control mode.
+    InputViewsTest() { panel.setObserverMode(false); }
+
     QQuickWindow* open(const QByteArray& qml) {
         engine.rootContext()->setContextProperty("remoteInput", &input);
         return load(qml);
@@ -38,9 +42,10 @@ protected:
 
     std::vector<Json> mouse;
     std::vector<Json> keys;
+    app::ControlPanelModel panel;
     app::RemoteInputController input{
-        app::RemoteInputSinks{[this](const Json& c) { mouse.push_back(c); },
-                              [this](const Json& c) { keys.push_back(c); }}};
+        panel, app::RemoteInputSinks{[this](const Json& c) { mouse.push_back(c); },
+                                     [this](const Json& c) { keys.push_back(c); }}};
 };
 
 using Masks = std::vector<int>;

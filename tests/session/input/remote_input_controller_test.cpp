@@ -1,21 +1,32 @@
-// The object the control panel page talks to: its properties reach the pointer, key and row
-// handlers, and the combinations and Android entries go out whatever the mode.
+// The object the control panel page talks to: the control panel model's modes reach the pointer,
+// key and row handlers, and the combinations and Android entries go out whatever the mode.
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "app/session/input/RemoteInputController.h"
 #include "app/session/input/XKeysyms.h"
+#include "app/session/panel/ControlPanelModel.h"
 #include "tests/support/qt_wait.h"
 
 #include "tests/session/input/recorded_commands.h"
 
 namespace {
 
+using app::ControlPanelModel;
 using app::Json;
 using app::RemoteInputController;
+
+// The page in control mode (a new model starts in observer mode). Its view and the host's screen
+// have the same size: scale 1 until the view changes.
+std::unique_ptr<ControlPanelModel> controlModePanel() {
+    auto panel = std::make_unique<ControlPanelModel>();
+    panel->setObserverMode(false);
+    return panel;
+}
 
 class RemoteInputControllerTest : public ::testing::Test {
 protected:
@@ -27,7 +38,9 @@ protected:
     std::vector<Json> mouse;
     std::vector<Json> keys;
     std::vector<Pending> pending;
+    std::unique_ptr<ControlPanelModel> panel = controlModePanel();
     RemoteInputController input{
+        *panel,
         app::RemoteInputSinks{[this](const Json& c) { mouse.push_back(c); },
                               [this](const Json& c) { keys.push_back(c); }},
         app::RemoteInputTiming{.clock = [] { return qint64{0}; },
@@ -35,7 +48,8 @@ protected:
                                    [this](int delayMs, std::function<void()> task) {
                                        pending.push_back({delayMs, task});
                                    },
-                               .gestures = app::PointerGestureTracker::Settings{}}};
+                               .gestures = app::PointerGestureTracker::Settings{},
+                               .touchDevice = true}};
 
     std::vector<int> masks() const { return tmtest::masksOf(mouse); }
     std::vector<std::string> keyTexts() const { return tmtest::keyTextsOf(keys); }
@@ -53,10 +67,12 @@ TEST_F(RemoteInputControllerTest, StartsInControlModeAtScaleOneWithThePadAt200) 
 }
 
 TEST_F(RemoteInputControllerTest, TheVideoViewsEventsUseTheCurrentScale) {
-    QSignalSpy scaleChanged(&input, &RemoteInputController::videoScaleChanged);
-    input.setVideoScale(0.5);
-    input.setVideoScale(0.5);
+    QSignalSpy scaleChanged(panel.get(), &ControlPanelModel::videoScaleChanged);
+    // Half the host's screen in each direction.
+    panel->setLocalViewSize(640, 370);
+    panel->setLocalViewSize(640, 370);
     EXPECT_EQ(scaleChanged.count(), 1);
+    EXPECT_DOUBLE_EQ(input.videoScale(), 0.5);
     input.pointerPressed(10, 20, Qt::RightButton);
     input.pointerMoved(11, 20);
     input.pointerReleased(11, 20, Qt::RightButton);
@@ -73,8 +89,8 @@ TEST_F(RemoteInputControllerTest, TheVideoViewsEventsUseTheCurrentScale) {
 }
 
 TEST_F(RemoteInputControllerTest, ObserverModeSilencesPointerKeysAndRowButNotTheCombinations) {
-    QSignalSpy modeChanged(&input, &RemoteInputController::observerModeChanged);
-    input.setObserverMode(true);
+    QSignalSpy modeChanged(panel.get(), &ControlPanelModel::observerModeChanged);
+    panel->setObserverMode(true);
     EXPECT_EQ(modeChanged.count(), 1);
     input.pointerPressed(1, 1, Qt::LeftButton);
     input.pointerReleased(1, 1, Qt::LeftButton);
@@ -92,7 +108,7 @@ TEST_F(RemoteInputControllerTest, ObserverModeSilencesPointerKeysAndRowButNotThe
     input.sendAndroidBack();
     EXPECT_EQ(masks(), (Masks{18}));
 
-    input.setObserverMode(false);
+    panel->setObserverMode(false);
     input.handleKey(app::KeyInput{.pressed = true, .qtKey = Qt::Key_A, .keysym = 'a'});
     input.specialKeys()->onSpecialKeyPressed(4);
     input.padLeft();
@@ -134,7 +150,7 @@ TEST_F(RemoteInputControllerTest, ThePadButtonsSendTheirCommands) {
 }
 
 TEST_F(RemoteInputControllerTest, TheKeyboardRowFlagSilencesTheVideoViewOnly) {
-    input.setKeyboardRowBlocksPointer(true);
+    panel->setKeyboardRowVisible(true);
     input.pointerPressed(1, 1, Qt::LeftButton);
     input.pointerReleased(1, 1, Qt::LeftButton);
     input.pointerHovered(1, 1);
@@ -170,10 +186,27 @@ TEST_F(RemoteInputControllerTest, ResetPutsThePadBackAndTheStickyKeysOff) {
     EXPECT_EQ(keys[0]["Alt"], false) << "keys held before the reset are forgotten";
 }
 
+TEST(RemoteInputControllerModelTest, TakesTheModelsModesAtStartAndTheRowOnlyOnATouchDevice) {
+    std::vector<Json> mouse;
+    ControlPanelModel panel;  // observer mode
+    panel.setKeyboardRowVisible(true);
+    RemoteInputController input(
+        panel, app::RemoteInputSinks{[&](const Json& c) { mouse.push_back(c); }, {}},
+        app::RemoteInputTiming{.touchDevice = false});
+    EXPECT_TRUE(input.observerMode());
+    input.pointerHovered(1, 1);
+    EXPECT_TRUE(mouse.empty());
+    panel.setObserverMode(false);
+    EXPECT_FALSE(input.keyboardRowBlocksPointer()) << "a mouse is not a touch on the row";
+    input.pointerHovered(1, 1);
+    EXPECT_EQ(mouse.size(), 1u);
+}
+
 TEST(RemoteInputControllerDefaultsTest, RecentsSecondHalfArrivesFromTheEventLoop) {
     std::vector<Json> mouse;
+    ControlPanelModel panel;
     RemoteInputController input(
-        app::RemoteInputSinks{[&](const Json& c) { mouse.push_back(c); }, {}});
+        panel, app::RemoteInputSinks{[&](const Json& c) { mouse.push_back(c); }, {}});
     input.sendAndroidRecents();
     ASSERT_EQ(mouse.size(), 1u);
     ASSERT_TRUE(tmtest::waitUntil([&] { return mouse.size() == 2; }));

@@ -1,5 +1,5 @@
 // The control panel page's layers and buttons, over a stand-in for the session controller that
-// exposes the same properties and records the calls.
+// gives the page a real control panel model and records the calls.
 #include <gtest/gtest.h>
 
 #include <QQmlContext>
@@ -7,6 +7,7 @@
 
 #include "app/session/input/RemoteInputController.h"
 #include "app/session/menu/SessionMenu.h"
+#include "app/session/panel/ControlPanelModel.h"
 
 #include "tests/core/ui/QmlComponentFixture.h"
 #include "tests/support/qt_wait.h"
@@ -22,24 +23,44 @@ public:
     Q_INVOKABLE void syncClipboardOnResume(bool) {}
 };
 
+// The menu's actions as the page calls them, recorded; choosing a main entry selects it in the
+// model, as the real menu does.
+class FakeMenu : public QObject {
+    Q_OBJECT
+public:
+    FakeMenu(app::ControlPanelModel& panel, QStringList& calls) : panel_(panel), calls_(calls) {}
+
+    Q_INVOKABLE void startControlPanel() { calls_ << "startControlPanel"; }
+    Q_INVOKABLE void chooseMenuEntry(int index) {
+        calls_ << QStringLiteral("chooseMenuEntry %1").arg(index);
+        panel_.selectMenuEntry(index);
+    }
+    Q_INVOKABLE void chooseSubEntry(int index) {
+        calls_ << QStringLiteral("chooseSubEntry %1").arg(index);
+    }
+    Q_INVOKABLE void confirmMenuAction(const QString& action) {
+        calls_ << QStringLiteral("confirm ") + action;
+    }
+    Q_INVOKABLE void requestVideoSize(const QString& size) { calls_ << "size " + size; }
+    Q_INVOKABLE void requestVideoFps(const QString& fps) { calls_ << "fps " + fps; }
+
+signals:
+    void confirmationRequested(const QString& action);
+    void videoSizeSheetRequested();
+    void videoFpsSheetRequested();
+
+private:
+    app::ControlPanelModel& panel_;
+    QStringList& calls_;
+};
+
+// The session controller's face to the page: a real control panel model and input controller, a
+// recording menu, and the session's own calls recorded.
 class FakeSession : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool controlledSide MEMBER controlledSide NOTIFY refreshed)
-    Q_PROPERTY(bool statusPanelVisible MEMBER statusPanelVisible NOTIFY refreshed)
-    Q_PROPERTY(bool remoteVideoShown MEMBER remoteVideoShown NOTIFY refreshed)
-    Q_PROPERTY(bool menuVisible MEMBER menuVisible NOTIFY refreshed)
-    Q_PROPERTY(double fittedVideoWidth MEMBER fittedVideoWidth NOTIFY refreshed)
-    Q_PROPERTY(double fittedVideoHeight MEMBER fittedVideoHeight NOTIFY refreshed)
-    Q_PROPERTY(QSizeF remoteScreenSize MEMBER remoteScreenSize NOTIFY refreshed)
-    Q_PROPERTY(QString remoteVideoTrackId MEMBER remoteVideoTrackId NOTIFY refreshed)
-    Q_PROPERTY(bool permissionsVisible MEMBER permissionsVisible NOTIFY refreshed)
-    Q_PROPERTY(bool mousePadMode MEMBER mousePadMode NOTIFY refreshed)
-    Q_PROPERTY(bool keyboardRowVisible MEMBER keyboardRowVisible NOTIFY refreshed)
-    Q_PROPERTY(QVariantList mainMenu MEMBER mainMenu NOTIFY refreshed)
-    Q_PROPERTY(QVariantList subMenu MEMBER subMenu NOTIFY refreshed)
-    Q_PROPERTY(int selectedMenuEntry MEMBER selectedMenuEntry NOTIFY refreshed)
-    Q_PROPERTY(int selectedSubEntry MEMBER selectedSubEntry NOTIFY refreshed)
-    Q_PROPERTY(bool menuLabelsShown MEMBER menuLabelsShown NOTIFY refreshed)
+    Q_PROPERTY(app::ControlPanelModel* panel READ panelObject CONSTANT)
+    Q_PROPERTY(QObject* menu READ menuObject CONSTANT)
     Q_PROPERTY(app::RemoteInputController* remoteInput READ remoteInputObject CONSTANT)
     Q_PROPERTY(QObject* appState READ appState CONSTANT)
     Q_PROPERTY(QObject* hostActions READ hostActionsObject CONSTANT)
@@ -47,71 +68,33 @@ public:
     FakeSession() {
         app::Menu menu = app::buildMainMenu(true);
         app::buildSubMenus(menu, false);
-        mainMenu = app::menuForView(menu);
-        desktopSubMenu = app::menuForView(menu[1].subMenu);
+        panel.setMenu(menu);
+        // The menu button's clicks, in the order of the other calls.
+        QObject::connect(&panel, &app::ControlPanelModel::menuVisibleChanged, this,
+                         [this] { calls << "toggleMenu"; });
     }
     bool controlledSide = false;
-    bool statusPanelVisible = true;
-    bool remoteVideoShown = false;
-    bool menuVisible = true;
-    double fittedVideoWidth = 540;
-    double fittedVideoHeight = 360;
-    QSizeF remoteScreenSize{1280, 740};
-    QString remoteVideoTrackId;
-    bool permissionsVisible = false;
-    bool mousePadMode = false;
-    bool keyboardRowVisible = false;
-    QVariantList mainMenu;
-    QVariantList subMenu;
-    QVariantList desktopSubMenu;
-    int selectedMenuEntry = -1;
-    int selectedSubEntry = -1;
-    bool menuLabelsShown = true;
     QStringList calls;
+    app::ControlPanelModel panel;
+    FakeMenu menu{panel, calls};
     std::vector<app::Json> mouse;
     std::vector<app::Json> keys;
     app::RemoteInputController remoteInput{
-        app::RemoteInputSinks{[this](const app::Json& data) { mouse.push_back(data); },
-                              [this](const app::Json& data) { keys.push_back(data); }}};
+        panel, app::RemoteInputSinks{[this](const app::Json& data) { mouse.push_back(data); },
+                                     [this](const app::Json& data) { keys.push_back(data); }}};
 
+    app::ControlPanelModel* panelObject() { return &panel; }
+    QObject* menuObject() { return &menu; }
     app::RemoteInputController* remoteInputObject() { return &remoteInput; }
     QObject* appState() const { return nullptr; }
 
-    Q_INVOKABLE void startControlPanel() { calls << "startControlPanel"; }
-    Q_INVOKABLE void setLocalViewSize(double width, double height) {
-        viewSize = QSizeF(width, height);
-    }
-    QSizeF viewSize;
     FakeHostActions hostActions;
     QObject* hostActionsObject() { return &hostActions; }
-    Q_INVOKABLE void chooseMenuEntry(int index) {
-        calls << QStringLiteral("chooseMenuEntry %1").arg(index);
-        selectedMenuEntry = index;
-        subMenu = index == 1 ? desktopSubMenu : QVariantList();
-        emit refreshed();
-    }
-    Q_INVOKABLE void chooseSubEntry(int index) {
-        calls << QStringLiteral("chooseSubEntry %1").arg(index);
-    }
-    Q_INVOKABLE void confirmMenuAction(const QString& action) {
-        calls << QStringLiteral("confirm ") + action;
-    }
-    Q_INVOKABLE void requestVideoSize(const QString& size) { calls << "size " + size; }
-    Q_INVOKABLE void requestVideoFps(const QString& fps) { calls << "fps " + fps; }
-
-    Q_INVOKABLE void toggleMenu() {
-        calls << "toggleMenu";
-        menuVisible = !menuVisible;
-        emit refreshed();
-    }
     Q_INVOKABLE void endSession() { calls << "endSession"; }
     Q_INVOKABLE void endRemoteControl() { calls << "endRemoteControl"; }
 
 signals:
     void refreshed();
-    void confirmationRequested(const QString& action);
-    void videoSizeSheetRequested();
-    void videoFpsSheetRequested();
 };
 
 class ControlPanelPageTest : public tmtest::QmlComponentFixture {
@@ -164,13 +147,14 @@ TEST_F(ControlPanelPageTest, TheControllerIsToldTheConnectionIsUp) {
     EXPECT_EQ(text("statusText"), "连接成功，请规范使用。");
     EXPECT_EQ(text("statusHint"), "点击功能菜单开始控制");
     EXPECT_FALSE(item("endRemoteButton")->isVisible());
-    // The video layer follows its flag; without the media plug-in the box stays empty.
-    session.remoteVideoShown = true;
-    emit session.refreshed();
+    // The video layer follows its flag; without the media plug-in the box stays empty. The box
+    // has the host's screen fitted into the page's size.
+    session.panel.applyRemoteScreenSize(app::Json{{"width", 2560}, {"height", 1440}});
+    session.panel.setRemoteVideoShown(true);
     EXPECT_TRUE(item("videoLayer")->isVisible());
-    EXPECT_EQ(item("videoBox")->width(), 540);
-    EXPECT_EQ(session.viewSize, QSizeF(1280, 740));
-    EXPECT_EQ(item("videoBox")->height(), 360);
+    EXPECT_NEAR(item("videoBox")->width(), 2560 * 740.0 / 1440, 1e-6);
+    EXPECT_EQ(session.panel.localViewSize(), QSizeF(1280, 740));
+    EXPECT_EQ(item("videoBox")->height(), 740);
     EXPECT_EQ(warningText().toStdString(), "");
 }
 
@@ -201,17 +185,17 @@ TEST_F(ControlPanelPageTest, RailsChooseEntriesAndTheSubRailNeedsEntries) {
 
 TEST_F(ControlPanelPageTest, ConfirmationAndSheetsSendOnlyWhenChosen) {
     ASSERT_TRUE(open());
-    emit session.confirmationRequested("powerDown");
+    emit session.menu.confirmationRequested("powerDown");
     ASSERT_TRUE(
         waitUntil([&] { return item("confirmCancel") && item("confirmCancel")->isVisible(); }));
     click(item("confirmCancel"));
     EXPECT_TRUE(userCalls().isEmpty());
-    emit session.confirmationRequested("powerDown");
+    emit session.menu.confirmationRequested("powerDown");
     ASSERT_TRUE(waitUntil([&] { return item("confirmOk") && item("confirmOk")->isVisible(); }));
     click(item("confirmOk"));
     EXPECT_EQ(userCalls(), QStringList{"confirm powerDown"});
 
-    emit session.videoSizeSheetRequested();
+    emit session.menu.videoSizeSheetRequested();
     ASSERT_TRUE(waitUntil(
         [&] { return item("sheetOption_1280x720") && item("sheetOption_1280x720")->isVisible(); }));
     click(item("sheetOption_1280x720"));
@@ -241,9 +225,10 @@ TEST_F(ControlPanelPageTest, DraggingTheMenuButtonMovesTheRailAndKeepsItsHeight)
 }
 
 TEST_F(ControlPanelPageTest, PointerOverTheVideoGoesOutInHostPixels) {
-    session.remoteVideoShown = true;
-    session.remoteInput.setObserverMode(false);
-    session.remoteInput.setVideoScale(0.5);
+    session.panel.setRemoteVideoShown(true);
+    session.panel.setObserverMode(false);
+    // Twice the page's height: the video is shown at half its size.
+    session.panel.applyRemoteScreenSize(app::Json{{"width", 2560}, {"height", 1480}});
     ASSERT_TRUE(open());
     QQuickItem* box = item("videoBox");
     ASSERT_TRUE(box->isVisible());
@@ -264,7 +249,7 @@ TEST_F(ControlPanelPageTest, EscapeGoesToTheHostInControlModeAndAsksToLeaveInObs
     QObject* leaveDialog = window->findChild<QObject*>("leaveDialog");
     ASSERT_TRUE(leaveDialog);
 
-    session.remoteInput.setObserverMode(false);
+    session.panel.setObserverMode(false);
     QTest::keyClick(window.get(), Qt::Key_Escape);
     ASSERT_EQ(session.keys.size(), 2u);
     EXPECT_EQ(session.keys[0]["LogicalKey"], "ESCAPE");
@@ -279,7 +264,7 @@ TEST_F(ControlPanelPageTest, EscapeGoesToTheHostInControlModeAndAsksToLeaveInObs
     ASSERT_TRUE(waitUntil([&] { return !leaveDialog->property("visible").toBool(); }));
 
     session.keys.clear();
-    session.remoteInput.setObserverMode(true);
+    session.panel.setObserverMode(true);
     item("keyCapture")->forceActiveFocus();
     QTest::keyClick(window.get(), Qt::Key_Escape);
     EXPECT_TRUE(waitUntil([&] { return leaveDialog->property("visible").toBool(); }));

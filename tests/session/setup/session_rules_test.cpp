@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "app/session/controller/SessionViewFlags.h"
 #include "app/session/setup/SessionRules.h"
 
 namespace {
@@ -234,46 +233,5 @@ INSTANTIATE_TEST_SUITE_P(
         CandidateCase{"ObjectMid", Json{{"candidate", "c1"}, {"sdpMid", Json::object()}}, ""},
         CandidateCase{"NotAnObject", Json("c1"), ""}),
     [](const testing::TestParamInfo<CandidateCase>& info) { return info.param.name; });
-
-// ---------------------------------------------------------------------------------------------
-// The view state after a session
-
-TEST(SessionViewFlagsTest, ResetClosesOverlaysAndKeepsThePanels) {
-    app::SessionViewFlags flags;
-    // Every flag away from its default, so that a kept and a reset flag differ.
-    flags.remoteVideoShown = true;
-    flags.chatVisible = true;
-    flags.menuVisible = false;
-    flags.statusPanelVisible = false;
-    flags.terminalVisible = true;
-    flags.fileManagerVisible = true;
-    flags.permissionsVisible = true;
-    flags.keyboardRowVisible = true;
-    flags.menuLabelsShown = false;
-    flags.observerMode = false;
-    flags.mousePadMode = true;
-    flags.transferListVisible = true;
-    flags.selectedMenuEntry = 3;
-    flags.selectedSubEntry = 1;
-
-    flags.reset();
-
-    // Reset.
-    EXPECT_FALSE(flags.remoteVideoShown);
-    EXPECT_FALSE(flags.terminalVisible);
-    EXPECT_FALSE(flags.fileManagerVisible);
-    EXPECT_FALSE(flags.permissionsVisible);
-    EXPECT_FALSE(flags.keyboardRowVisible);
-    EXPECT_TRUE(flags.menuLabelsShown);
-    EXPECT_TRUE(flags.observerMode);
-    EXPECT_FALSE(flags.selectedMenuEntry.has_value());
-    EXPECT_FALSE(flags.selectedSubEntry.has_value());
-    // Kept.
-    EXPECT_TRUE(flags.chatVisible);
-    EXPECT_FALSE(flags.statusPanelVisible);
-    EXPECT_TRUE(flags.mousePadMode);
-    EXPECT_TRUE(flags.transferListVisible);
-    EXPECT_FALSE(flags.menuVisible);
-}
 
 }  // namespace

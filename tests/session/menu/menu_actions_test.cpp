@@ -1,14 +1,17 @@
-// The control panel's function menu: what each side's menu holds, and what its entries send.
+// The control panel's function menu: what each side's menu holds, and what its entries send,
+// through the menu of a session between two devices.
 #include <gtest/gtest.h>
 
 #include <QTest>
 
+#include "app/session/menu/MenuActions.h"
 #include "app/session/menu/SessionMenu.h"
 #include "tests/session/commands/control_session_fixture.h"
 
 namespace {
 
 using app::Json;
+using app::MenuActions;
 using app::SessionController;
 using tmtest::waitUntil;
 using namespace tmtest::two_devices;
@@ -61,7 +64,7 @@ TEST(SessionMenu, SubMenusOfTheRemoteDesktopAndCamera) {
 class MenuActionsTest : public tmtest::ControlSessionFixture {
 protected:
     int entry(const char* action) {
-        return app::menuIndexOf(caller->mainMenu(), QString::fromUtf8(action));
+        return app::menuIndexOf(caller->panel()->menu(), QString::fromUtf8(action));
     }
     std::vector<Json> useRecords() {
         std::vector<Json> records;
@@ -76,27 +79,27 @@ protected:
 
 TEST_F(MenuActionsTest, EntriesSendTheirCommandsAndAUseRecordNamingBothSides) {
     // Both users are signed in (the same account here); signed out, nothing is recorded.
-    caller->startControlPanel();
-    caller->chooseMenuEntry(0);
-    EXPECT_TRUE(caller->statusPanelVisible());
+    caller->menu()->startControlPanel();
+    caller->menu()->chooseMenuEntry(0);
+    EXPECT_TRUE(caller->panel()->statusPanelVisible());
     QTest::qWait(300);
     EXPECT_TRUE(useRecords().empty());
     callerApp->loadLoginUser();
     hostApp->loadLoginUser();
     ASSERT_TRUE(callerApp->loggedIn());
     server->state().requests.clear();
-    host->startControlPanel();
-    EXPECT_EQ(caller->mainMenu().size(), 11u);
-    EXPECT_EQ(host->mainMenu().size(), 5u);
+    host->menu()->startControlPanel();
+    EXPECT_EQ(caller->panel()->menu().size(), 11u);
+    EXPECT_EQ(host->panel()->menu().size(), 5u);
 
-    caller->chooseMenuEntry(entry("requestScreen"));
-    EXPECT_TRUE(caller->remoteVideoShown());
+    caller->menu()->chooseMenuEntry(entry("requestScreen"));
+    EXPECT_TRUE(caller->panel()->remoteVideoShown());
     ASSERT_EQ(sentCmd(*caller, "startScreen").size(), 1u);
     EXPECT_EQ(sentCmd(*caller, "startScreen").front()["data"], "_requestScreen");
     // The sub rail of 远程桌面: sound on, then off; the video stops.
-    caller->chooseSubEntry(2);
-    caller->chooseSubEntry(2);
-    caller->chooseSubEntry(6);
+    caller->menu()->chooseSubEntry(2);
+    caller->menu()->chooseSubEntry(2);
+    caller->menu()->chooseSubEntry(6);
     ASSERT_EQ(sentCmd(*caller, "startAudio").size(), 1u);
     ASSERT_EQ(sentCmd(*caller, "stopAudio").size(), 1u);
     EXPECT_EQ(sentCmd(*caller, "stopScreen").front()["data"], "_requestStopScreen");
@@ -110,9 +113,8 @@ TEST_F(MenuActionsTest, EntriesSendTheirCommandsAndAUseRecordNamingBothSides) {
     EXPECT_EQ(record["status"], 1);
 
     // On the host the controlling side is still "from".
-    host->chooseMenuEntry(app::menuIndexOf(host->mainMenu(), "chat"));
-    EXPECT_TRUE(host->chatVisible());
-    EXPECT_FALSE(host->statusPanelVisible());
+    host->menu()->chooseMenuEntry(app::menuIndexOf(host->panel()->menu(), "chat"));
+    EXPECT_FALSE(host->panel()->statusPanelVisible());
     ASSERT_TRUE(waitUntil([&] { return useRecords().size() == 2; }));
     EXPECT_EQ(useRecords().back()["fromConnId"], kCallerId);
     EXPECT_EQ(useRecords().back()["toConnId"], kHostId);
@@ -120,53 +122,53 @@ TEST_F(MenuActionsTest, EntriesSendTheirCommandsAndAUseRecordNamingBothSides) {
 }
 
 TEST_F(MenuActionsTest, ObserverToggleRenamesItsEntryAndSheetsSendVideoSettings) {
-    caller->startControlPanel();
-    caller->chooseMenuEntry(entry("requestScreen"));
-    caller->chooseSubEntry(0);
-    EXPECT_FALSE(caller->observerMode());
-    EXPECT_EQ(caller->mainMenu()[1].subMenu[0].label, "控制模式");
+    caller->menu()->startControlPanel();
+    caller->menu()->chooseMenuEntry(entry("requestScreen"));
+    caller->menu()->chooseSubEntry(0);
+    EXPECT_FALSE(caller->panel()->observerMode());
+    EXPECT_EQ(caller->panel()->menu()[1].subMenu[0].label, "控制模式");
     EXPECT_EQ(sentCmd(*caller, "checkPermission").size(), 1u);
-    caller->chooseSubEntry(0);
-    EXPECT_EQ(caller->mainMenu()[1].subMenu[0].label, "观察模式");
+    caller->menu()->chooseSubEntry(0);
+    EXPECT_EQ(caller->panel()->menu()[1].subMenu[0].label, "观察模式");
     EXPECT_EQ(sentCmd(*caller, "checkPermission").size(), 1u);
-    caller->chooseSubEntry(1);
-    EXPECT_TRUE(caller->mousePadMode());
-    EXPECT_EQ(caller->mainMenu()[1].subMenu[1].label, "鼠标模式");
-    caller->chooseSubEntry(1);
-    EXPECT_EQ(caller->mainMenu()[1].subMenu[1].label, "触摸屏模式");
+    caller->menu()->chooseSubEntry(1);
+    EXPECT_TRUE(caller->panel()->mousePadMode());
+    EXPECT_EQ(caller->panel()->menu()[1].subMenu[1].label, "鼠标模式");
+    caller->menu()->chooseSubEntry(1);
+    EXPECT_EQ(caller->panel()->menu()[1].subMenu[1].label, "触摸屏模式");
 
-    QSignalSpy sizeSheet(caller.get(), &SessionController::videoSizeSheetRequested);
-    caller->chooseSubEntry(5);
+    QSignalSpy sizeSheet(caller->menu(), &MenuActions::videoSizeSheetRequested);
+    caller->menu()->chooseSubEntry(5);
     EXPECT_EQ(sizeSheet.size(), 1);
-    caller->requestVideoSize("1280x720");
-    caller->requestVideoFps("60");
+    caller->menu()->requestVideoSize("1280x720");
+    caller->menu()->requestVideoFps("60");
     EXPECT_EQ(sentCmd(*caller, "setVideoSize").front()["data"], (Json{{"videoSize", "1280x720"}}));
     EXPECT_EQ(sentCmd(*caller, "setVideoFPS").front()["data"], (Json{{"videoFPS", "60"}}));
 }
 
 TEST_F(MenuActionsTest, PowerAndLockNeedTheConfirmation) {
-    caller->startControlPanel();
+    caller->menu()->startControlPanel();
     // A Windows peer: its system entries come a second after its device record.
     Json record = Json::object();
     record["connId"] = kHostId;
     record["platform"] = "windows";
     toCaller(
         Json{{"type", "system"}, {"cmd", "remoteDeviceInfo"}, {"data", record}, {"version", "2"}});
-    ASSERT_TRUE(waitUntil([&] { return caller->mainMenu().size() == 14; }, 5000));
-    EXPECT_EQ(caller->mainMenu()[6].label, "锁屏");
+    ASSERT_TRUE(waitUntil([&] { return caller->panel()->menu().size() == 14; }, 5000));
+    EXPECT_EQ(caller->panel()->menu()[6].label, "锁屏");
 
-    QSignalSpy confirmations(caller.get(), &SessionController::confirmationRequested);
-    caller->chooseMenuEntry(entry("powerDown"));
+    QSignalSpy confirmations(caller->menu(), &MenuActions::confirmationRequested);
+    caller->menu()->chooseMenuEntry(entry("powerDown"));
     ASSERT_EQ(confirmations.size(), 1);
     EXPECT_EQ(confirmations.front().front().toString(), "powerDown");
     EXPECT_TRUE(sentCmd(*caller, "powerDown").empty());  // "取消" sends nothing
-    caller->confirmMenuAction("powerDown");
+    caller->menu()->confirmMenuAction("powerDown");
     ASSERT_EQ(sentCmd(*caller, "powerDown").size(), 1u);
     EXPECT_EQ(sentCmd(*caller, "powerDown").front()["data"], "");
 
-    caller->chooseMenuEntry(entry("lockScreen"));
-    EXPECT_TRUE(caller->remoteVideoShown());
-    caller->confirmMenuAction("lockScreen");
+    caller->menu()->chooseMenuEntry(entry("lockScreen"));
+    EXPECT_TRUE(caller->panel()->remoteVideoShown());
+    caller->menu()->confirmMenuAction("lockScreen");
     const std::vector<Json> keys = sentCmd(*caller, "keyInput");
     ASSERT_EQ(keys.size(), 2u);  // Ctrl+L down and its up
     EXPECT_EQ(keys[0]["data"]["LogicalKey"], "l");
@@ -176,16 +178,16 @@ TEST_F(MenuActionsTest, PowerAndLockNeedTheConfirmation) {
 }
 
 TEST_F(MenuActionsTest, SendingTheLocalDesktopStartsItFirstThenAsksThePeerToShowIt) {
-    caller->startControlPanel();
+    caller->menu()->startControlPanel();
     tmtest::await(caller->hostService().start(app::HostService::Start::Force));
-    caller->chooseMenuEntry(entry("sendScreen"));
+    caller->menu()->chooseMenuEntry(entry("sendScreen"));
     ASSERT_TRUE(waitUntil([&] { return !sentCmd(*caller, "getScreen").empty(); }));
     EXPECT_EQ(sentCmd(*caller, "getScreen").front()["data"], "_sendScreen");
     EXPECT_EQ(caller->localMedia().videoSenderTrack(), caller->localMedia().screenStream()->tracks.front().trackId);
     EXPECT_TRUE(sentCmd(*caller, "startScreen").empty());
 
     // The local camera: this side's camera, never the peer's.
-    caller->chooseMenuEntry(entry("sendCamera"));
+    caller->menu()->chooseMenuEntry(entry("sendCamera"));
     ASSERT_TRUE(waitUntil([&] { return sentCmd(*caller, "getScreen").size() == 2; }));
     EXPECT_EQ(sentCmd(*caller, "getScreen").back()["data"], "_sendCamera");
     EXPECT_TRUE(sentCmd(*caller, "startCamera").empty());
@@ -193,7 +195,7 @@ TEST_F(MenuActionsTest, SendingTheLocalDesktopStartsItFirstThenAsksThePeerToShow
 
     // Without a camera nothing is asked of the peer and the user is told.
     media.hasCamera = false;
-    caller->chooseMenuEntry(entry("sendCamera"));
+    caller->menu()->chooseMenuEntry(entry("sendCamera"));
     ASSERT_TRUE(waitUntil([&] { return snackShown("提示", "无法打开本地摄像头"); }));
     EXPECT_EQ(sentCmd(*caller, "getScreen").size(), 2u);
 }
