@@ -360,8 +360,4 @@ QCoro::Task<> SessionController::sendLocalDeviceInfo() {
     co_return;
 }
 
-    }
-    refresh();
-}
-
 }  // namespace app

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QPointer>
 
+#include "app/core/api/Endpoints.h"
 #include "app/core/logging/AppLog.h"
 #include "app/core/platform/ChannelCall.h"
 #include "app/core/services/Notifier.h"
@@ -200,7 +201,6 @@ void SessionController::reset() {
     panel_->setStatusPanelVisible(true);
     remoteInput_->reset();
     hostActions_->endSession();
-    syncRemoteInput();
     progress_ = 0.0;
 }
 

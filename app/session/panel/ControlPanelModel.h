@@ -17,13 +17,6 @@
 
 namespace app {
 
-struct CaptureSize {
-    int width = 640;
-    int height = 370;
-    // "640 x 370"
-    QString text() const { return QStringLiteral("%1 x %2").arg(width).arg(height); }
-};
-
 class ControlPanelModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -92,13 +85,6 @@ public:
     // The host's "screenSize" command: a usable size is kept and the video fitted to it.
     void applyRemoteScreenSize(const Json& data);
 
-    // ---- the capture this side sends when it is the host ----
-
-    const CaptureSize& captureSize() const { return captureSize_; }
-    void setCaptureSize(CaptureSize size) { captureSize_ = size; }
-    const QString& videoFps() const { return videoFps_; }
-    void setVideoFps(const QString& fps) { videoFps_ = fps; }
-
     // ---- the function menu ----
 
     const Menu& menu() const { return menu_; }
@@ -166,9 +152,6 @@ private:
     double fittedVideoWidth_ = 540.0;
     double fittedVideoHeight_ = 360.0;
     QString remoteVideoTrackId_;
-
-    CaptureSize captureSize_;
-    QString videoFps_ = QStringLiteral("18");
 
     Menu menu_;
     std::optional<int> selectedMenuEntry_;

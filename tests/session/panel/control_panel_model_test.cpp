@@ -181,9 +181,4 @@ TEST(ControlPanelModelTest, TheRemoteScreenIsFittedIntoTheLocalView) {
     EXPECT_TRUE(spies.take().empty());
 }
 
-TEST(CaptureSizeTest, TextShowsWidthByHeight) {
-    EXPECT_EQ(app::CaptureSize{}.text(), QStringLiteral("640 x 370"));
-    EXPECT_EQ((app::CaptureSize{1920, 1080}.text()), QStringLiteral("1920 x 1080"));
-}
-
 }  // namespace
