@@ -80,7 +80,7 @@ Item {
     LoadingOverlay { id: loading; anchors.fill: parent; z: 12 }
 
     HostServiceWarningDialog { id: serviceWarning; controller: session }
-    PermissionPromptDialog { id: permissionPrompt; controller: session }
+    PermissionPromptDialog { id: permissionPrompt; gate: session.permissionGate }
 
     // Closing the main window while the home page is shown asks first.
     property bool exitConfirmed: false
@@ -110,6 +110,10 @@ Item {
     Connections {
         target: session
         function onHostServiceWarningRequested() { serviceWarning.open() }
+    }
+
+    Connections {
+        target: session.permissionGate
         function onPermissionPromptRequested(flag) {
             permissionPrompt.flag = flag
             permissionPrompt.open()

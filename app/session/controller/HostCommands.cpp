@@ -91,7 +91,7 @@ QCoro::Task<> SessionController::runSystemAction(SystemAction action) {
                            result.exitCode);
     if (!result.succeeded()) {
         // The controller asked for it: it learns that it did not happen.
-        sendSystemChatLine(QStringLiteral("远程设备执行命令失败：%1").arg(*line));
+        chat_->sendSystemLine(QStringLiteral("远程设备执行命令失败：%1").arg(*line));
     }
 }
 

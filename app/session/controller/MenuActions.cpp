@@ -110,8 +110,8 @@ QCoro::Task<> SessionController::handleMenuAction(QString action) {
                action == QLatin1String("fileExplorer")) {
         (action == QLatin1String("fileExplorer") ? view_.fileManagerVisible
                                                  : view_.transferListVisible) = true;
-        requestPermissionCheck(QStringLiteral("allowFileExplorer"));
-        requirePermission(QStringLiteral("allowFileExplorer"));
+        commands_->permissions().requestPermissionCheck(QStringLiteral("allowFileExplorer"));
+        commands_->permissions().require(QStringLiteral("allowFileExplorer"));
     } else if (action == QLatin1String("requestScreen")) {
         view_.remoteVideoShown = true;
         refresh();

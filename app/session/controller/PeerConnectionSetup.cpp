@@ -89,7 +89,7 @@ QCoro::Task<std::shared_ptr<PeerSession>> SessionController::openPeerConnection(
     channel->onStateChange = [this, weakPc](DataChannelState state) {
         onControlChannelState(weakPc.lock(), state);
     };
-    channel->onText = [this](const QString& text) { handleControlMessage(text); };
+    channel->onText = [this](const QString& text) { commands_->handleControlMessage(text); };
     pc->onDataChannel = [this](std::shared_ptr<DataChannel> remote) {
         onDataChannel(std::move(remote));
     };
@@ -337,15 +337,15 @@ void SessionController::onDataChannel(std::shared_ptr<DataChannel> channel) {
     channel->onStateChange = [this, weak](DataChannelState state) {
         const std::shared_ptr<DataChannel> peerChannel = weak.lock();
         if (state == DataChannelState::Open && peerChannel && peerChannel == controlChannel_) {
-            sendSystemChatLine(QStringLiteral("连接成功"));
+            chat_->sendSystemLine(QStringLiteral("连接成功"));
         }
     };
-    channel->onText = [this](const QString& text) { handlePeerChannelMessage(text); };
+    channel->onText = [this](const QString& text) { commands_->handlePeerChannelMessage(text); };
     controlChannel_ = std::move(channel);
 }
 
 void SessionController::onControlChannelOpen() {
-    sendSystemChatLine(QStringLiteral("连接成功"));
+    chat_->sendSystemLine(QStringLiteral("连接成功"));
     sendLocalDeviceInfo();
 }
 

@@ -117,6 +117,27 @@ SessionController::SessionController(Dependencies dependencies, Clock nowMs, Ses
         sendChannelCommand(QStringLiteral("keyboard"), QStringLiteral("keyInput"), data);
     };
     remoteInput_ = std::make_unique<RemoteInputController>(std::move(sinks));
+    chat_ = std::make_unique<SessionChat>(SessionChatLinks{
+        .send =
+            [this](const Json& message) {
+                sendChannelCommand(QStringLiteral("chat"), QStringLiteral("newMessage"), message);
+            },
+        .notify = [this](const QString& title, const QString& text) { notify(title, text); },
+        .selfId = [this] { return selfId_; },
+        .peerId = [this] { return peerId_; },
+        .nowMs = [this] { return nowMs_(); },
+    });
+    commands_ = std::make_unique<CommandDispatcher>(
+        [this] { return callRole_ == CallRole::Called; },
+        PermissionGateLinks{
+            .devicePermission = [this]() -> const std::optional<Json>& {
+                return appController_.devicePermission();
+            },
+            .sendChatLine = [this](const QString& text) { chat_->sendSystemLine(text); },
+            .sendCommand = [this](const QString& type, const QString& cmd,
+                                  const Json& data) { sendChannelCommand(type, cmd, data); },
+        });
+    wireCommands();
     QObject::connect(this, &Controller::refreshed, this, &SessionController::notifyMenuIfChanged);
     loadInputLibrary();
     lastMessageAt_ = nowMs_();

@@ -23,8 +23,9 @@
 #include "app/pages/device/registration/DeviceInfo.h"
 #include "app/session/auth/ConnPwdCheck.h"
 #include "app/session/auth/ConnectAttemptLog.h"
-#include "app/session/chat/ChatMessage.h"
+#include "app/session/chat/SessionChat.h"
 #include "app/session/commands/ChannelCommand.h"
+#include "app/session/commands/CommandDispatcher.h"
 #include "app/session/commands/CommandRoutes.h"
 #include "app/session/controller/SessionViewFlags.h"
 #include "app/session/controller/SignallingEndpoints.h"
@@ -98,6 +99,7 @@ class SessionController : public Controller {
     Q_PROPERTY(int selectedSubEntry READ selectedSubIndex NOTIFY menuChanged)
     Q_PROPERTY(bool menuLabelsShown READ menuLabelsShown NOTIFY menuChanged)
     Q_PROPERTY(app::RemoteInputController* remoteInput READ remoteInput CONSTANT)
+    Q_PROPERTY(app::PermissionGate* permissionGate READ permissionGate CONSTANT)
     // The app-state controller, for the permission layer.
     Q_PROPERTY(QObject* appState READ appStateObject CONSTANT)
 public:
@@ -274,20 +276,10 @@ public:
 
     // Sends one command on the control channel; nothing is sent (and nothing kept) without one.
     void sendChannelCommand(const QString& type, const QString& cmd, const Json& data);
-    // Text messages of the channel this side created (the peer sends its commands there).
-    void handleControlMessage(const QString& message);
-    // Text messages of the channel the peer created: only its device information counts.
-    void handlePeerChannelMessage(const QString& message);
-    // Carries out one command; the role rule, the permission gate and the input gate apply.
-    QCoro::Task<> dispatchCommand(RoutedCommand command);
+    // Reads both channels' commands and hands them to this controller's parts.
+    CommandDispatcher& commands() { return *commands_; }
+    PermissionGate* permissionGate() { return &commands_->permissions(); }
     void applyRemoteDeviceInfo(const Json& data);
-    // The permission gate: true when the flag is on; otherwise the peer gets a chat line, this
-    // device's user is asked (one prompt at a time) and the answer is false at once.
-    bool requirePermission(const QString& flag);
-    bool hasDevicePermission(const QString& flag) const;
-    Q_INVOKABLE void requestPermissionCheck(const QString& flag);
-    // The answer of the "对方申请权限" prompt: true opens the permission panel.
-    Q_INVOKABLE void answerPermissionPrompt(bool openPanel);
     // Closes the page's overlays and the video before a menu action.
     Q_INVOKABLE void hideOverlays();
     QCoro::Task<> stopScreenShare();
@@ -333,10 +325,7 @@ public:
 
     // ---- chat ----
 
-    void receiveChatMessage(const Json& data);
-    // A line of the system's own, sent to the peer only.
-    void sendSystemChatLine(const QString& text);
-    const QList<ChatMessage>& chatMessages() const { return chatMessages_; }
+    SessionChat& chat() { return *chat_; }
 
     // ---- the host's input, system commands and clipboard ----
 
@@ -406,8 +395,6 @@ public:
 
     // Receives every readable signalling message after the controller has acted on it.
     std::function<void(const ReceivedMessage&)> messageObserver;
-    // The file commands, carried out by the file transfer.
-    std::function<void(const RoutedCommand&)> fileCommandHandler;
 
     // The peer-connection constraints and offer/answer constraints every session uses.
     static Json pcConstraints();
@@ -420,8 +407,6 @@ signals:
     void hostServiceWarningRequested();
     // A start of the host service has ended, on or not (or its warning was cancelled).
     void serviceStartSettled();
-    // The peer asked for a permission that is off: ask this device's user ("对方申请权限").
-    void permissionPromptRequested(const QString& flag);
     // The peer's device was bound to the signed-in account: the device list is out of date.
     void peerBoundToAccount();
     // A power, restart, lock or Ctrl+Alt+Del entry asks "确定要执行操作吗?" first.
@@ -497,6 +482,8 @@ private:
     // A service start has ended (on or not): waiting requests go on.
     void settleServiceStart();
     void onControlChannelOpen();
+    // Registers the parts' command handlers on the dispatcher and wires its gate.
+    void wireCommands();
     QCoro::Task<> sendLocalDeviceInfo();
     // Runs a power or lock action's program, when this platform has one.
     QCoro::Task<> runSystemAction(SystemAction action);
@@ -596,12 +583,12 @@ private:
     // The peer's pointer commands on their way to hostInput_.
     HostPointerReader hostPointer_;
     std::shared_ptr<ProcessRunner> processRunner_;
-    QList<ChatMessage> chatMessages_;
-    bool permissionPromptOpen_ = false;
     quint64 serviceStartsSettled_ = 0;
     std::optional<QString> lastSentClipboard_;
     Menu mainMenu_;
     std::unique_ptr<RemoteInputController> remoteInput_;
+    std::unique_ptr<SessionChat> chat_;
+    std::unique_ptr<CommandDispatcher> commands_;
 };
 
 // "SignalingState.ConnectionOpen" / "SignalingState.ConnectionClosed".

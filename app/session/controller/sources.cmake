@@ -10,5 +10,4 @@ list(APPEND TM_APP_SOURCES
     session/controller/SessionNotices.h
     session/controller/SessionViewFlags.h
     session/controller/SignallingEndpoints.cpp session/controller/SignallingEndpoints.h)
-list(APPEND TM_APP_QML session/controller/HostServiceWarningDialog.qml
-    session/controller/PermissionPromptDialog.qml)
+list(APPEND TM_APP_QML session/controller/HostServiceWarningDialog.qml)
