@@ -80,7 +80,7 @@ Item {
     LoadingOverlay { id: loading; anchors.fill: parent; z: 12 }
 
     HostServiceWarningDialog { id: serviceWarning; service: session.hostService }
-    PermissionPromptDialog { id: permissionPrompt; controller: session }
+    PermissionPromptDialog { id: permissionPrompt; gate: session.permissionGate }
 
     // Closing the main window while the home page is shown asks first.
     property bool exitConfirmed: false
@@ -112,7 +112,7 @@ Item {
         function onWarningRequested() { serviceWarning.open() }
     }
     Connections {
-        target: session
+        target: session.permissionGate
         function onPermissionPromptRequested(flag) {
             permissionPrompt.flag = flag
             permissionPrompt.open()

@@ -1,1 +1,2 @@
-list(APPEND TM_APP_SOURCES session/chat/ChatMessage.cpp session/chat/ChatMessage.h)
+list(APPEND TM_APP_SOURCES session/chat/ChatMessage.cpp session/chat/ChatMessage.h
+    session/chat/SessionChat.cpp session/chat/SessionChat.h)

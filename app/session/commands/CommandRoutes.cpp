@@ -265,6 +265,24 @@ std::optional<std::string> requiredPermission(CommandKind kind) {
     }
 }
 
+std::optional<std::string> silentlyRequiredPermission(CommandKind kind) {
+    if (kind == CommandKind::MouseInput || kind == CommandKind::KeyInput) {
+        return "allowMouseKeyboard";
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> dataText(const RoutedCommand& command, const char* key) {
+    if (!command.data || !command.data->is_object()) {
+        return std::nullopt;
+    }
+    const auto it = command.data->find(key);
+    if (it == command.data->end() || !it->is_string()) {
+        return std::nullopt;
+    }
+    return QString::fromStdString(it->get<std::string>());
+}
+
 bool carriesPrivateText(CommandKind kind) {
     return kind == CommandKind::KeyInput || kind == CommandKind::ClipboardData ||
            kind == CommandKind::ShellInput || kind == CommandKind::TerminalOutput;

@@ -1,7 +1,6 @@
 // The command tables of the control channel: which command a message names, in both protocol
 // versions, and the rules that hold per command (who may carry it out, which device permission it
-// needs, whether its content may be logged). Pure functions; the session controller carries the
-// commands out.
+// needs, whether its content may be logged). Pure functions; the command dispatcher applies them.
 #pragma once
 
 #include <QString>
@@ -79,6 +78,14 @@ bool usesHostResources(const RoutedCommand& command);
 // The device permission a command needs before it is carried out ("allowScreen", ...); nothing
 // for commands without one. Mouse and key input have their own silent check.
 std::optional<std::string> requiredPermission(CommandKind kind);
+
+// The device permission that mouse and key input need: without it they are dropped silently
+// (no chat line, no prompt: they come many times a second). Nothing for other commands.
+std::optional<std::string> silentlyRequiredPermission(CommandKind kind);
+
+// The text under key in the command's data; nothing when the data is not an object or the value
+// is not a text.
+std::optional<QString> dataText(const RoutedCommand& command, const char* key);
 
 // Key objects, clipboard text and shell text never go to the logs.
 bool carriesPrivateText(CommandKind kind);

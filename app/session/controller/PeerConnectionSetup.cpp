@@ -81,7 +81,7 @@ QCoro::Task<std::shared_ptr<PeerSession>> SessionController::openPeerConnection(
     channel->onStateChange = [this, weakPc](DataChannelState state) {
         onControlChannelState(weakPc.lock(), state);
     };
-    channel->onText = [this](const QString& text) { handleControlMessage(text); };
+    channel->onText = [this](const QString& text) { commands_->handleControlMessage(text); };
     pc->onDataChannel = [this, weakSession](std::shared_ptr<DataChannel> remote) {
         onDataChannel(weakSession, std::move(remote));
     };
@@ -343,15 +343,15 @@ void SessionController::onDataChannel(const std::weak_ptr<PeerSession>& weakSess
     channel->onStateChange = [this, weak](DataChannelState state) {
         const std::shared_ptr<DataChannel> peerChannel = weak.lock();
         if (state == DataChannelState::Open && peerChannel && peerChannel == controlChannel()) {
-            sendSystemChatLine(session_notices::kConnected);
+            chat_->sendSystemLine(session_notices::kConnected);
         }
     };
-    channel->onText = [this](const QString& text) { handlePeerChannelMessage(text); };
+    channel->onText = [this](const QString& text) { commands_->handlePeerChannelMessage(text); };
     session->controlChannel = std::move(channel);
 }
 
 void SessionController::onControlChannelOpen() {
-    sendSystemChatLine(session_notices::kConnected);
+    chat_->sendSystemLine(session_notices::kConnected);
     sendLocalDeviceInfo();
 }
 

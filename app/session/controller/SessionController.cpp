@@ -85,7 +85,7 @@ SessionController::SessionController(Dependencies dependencies, Clock nowMs, Ses
     hostSinks.sendCommand = [this](const QString& type, const QString& cmd, const Json& data) {
         sendChannelCommand(type, cmd, data);
     };
-    hostSinks.sendChatLine = [this](const QString& text) { sendSystemChatLine(text); };
+    hostSinks.sendChatLine = [this](const QString& text) { chat_->sendSystemLine(text); };
     hostSinks.notify = [this](const QString& title, const QString& text) { notify(title, text); };
     hostSinks.callNative = [this](const QString& method, const QVariantMap& arguments) {
         invokeNative(method, arguments);
@@ -96,6 +96,27 @@ SessionController::SessionController(Dependencies dependencies, Clock nowMs, Ses
                                   std::move(dependencies.processRunner)},
         std::move(hostSinks));
     makeControlPanel();
+    chat_ = std::make_unique<SessionChat>(SessionChatLinks{
+        .send =
+            [this](const Json& message) {
+                sendChannelCommand(QStringLiteral("chat"), QStringLiteral("newMessage"), message);
+            },
+        .notify = [this](const QString& title, const QString& text) { notify(title, text); },
+        .selfId = [this] { return selfId_; },
+        .peerId = [this] { return peerId_; },
+        .nowMs = [this] { return nowMs_(); },
+    });
+    commands_ = std::make_unique<CommandDispatcher>(
+        [this] { return callRole_ == CallRole::Called; },
+        PermissionGateLinks{
+            .devicePermission = [this]() -> const std::optional<Json>& {
+                return appController_.devicePermission();
+            },
+            .sendChatLine = [this](const QString& text) { chat_->sendSystemLine(text); },
+            .sendCommand = [this](const QString& type, const QString& cmd,
+                                  const Json& data) { sendChannelCommand(type, cmd, data); },
+        });
+    wireCommands();
     signalling_ = std::make_unique<SignallingClient>(SignallingClient::Dependencies{
         appController_, dependencies.crypto, api_, std::move(dependencies.endpoints), nowMs_,
         timing_.watchdogIntervalMs});
@@ -150,8 +171,8 @@ void SessionController::makeControlPanel() {
                     api::createUseRecord(api_, record);
                 }
             },
-        .requestPermissionCheck = [this](const QString& flag) { requestPermissionCheck(flag); },
-        .requirePermission = [this](const QString& flag) { return requirePermission(flag); },
+        .requestPermissionCheck = [this](const QString& flag) { commands_->permissions().requestPermissionCheck(flag); },
+        .requirePermission = [this](const QString& flag) { return commands_->permissions().require(flag); },
         .sendLocalMedia = [this](QString kind) { return sendLocalMedia(std::move(kind)); },
         .toggleMicrophone = [this] { localMedia_->toggleMicrophone(); },
         .microphoneOn = [this] { return localMedia_->microphoneOn(); },

@@ -22,8 +22,9 @@
 #include "app/core/device/facts/DeviceInfo.h"
 #include "app/session/auth/ConnPwdCheck.h"
 #include "app/session/auth/ConnectAttemptLog.h"
-#include "app/session/chat/ChatMessage.h"
+#include "app/session/chat/SessionChat.h"
 #include "app/session/commands/ChannelCommand.h"
+#include "app/session/commands/CommandDispatcher.h"
 #include "app/session/commands/CommandRoutes.h"
 #include "app/session/host/HostActions.h"
 #include "app/session/host/HostService.h"
@@ -75,6 +76,7 @@ class SessionController : public Controller {
     Q_PROPERTY(app::ControlPanelModel* panel READ panel CONSTANT)
     Q_PROPERTY(app::MenuActions* menu READ menu CONSTANT)
     Q_PROPERTY(app::RemoteInputController* remoteInput READ remoteInput CONSTANT)
+    Q_PROPERTY(app::PermissionGate* permissionGate READ permissionGate CONSTANT)
     // The app-state controller, for the permission layer.
     Q_PROPERTY(QObject* appState READ appStateObject CONSTANT)
 public:
@@ -186,30 +188,17 @@ public:
 
     // Sends one command on the control channel; nothing is sent (and nothing kept) without one.
     void sendChannelCommand(const QString& type, const QString& cmd, const Json& data);
-    // Text messages of the channel this side created (the peer sends its commands there).
-    void handleControlMessage(const QString& message);
-    // Text messages of the channel the peer created: only its device information counts.
-    void handlePeerChannelMessage(const QString& message);
-    // Carries out one command; the role rule, the permission gate and the input gate apply.
-    QCoro::Task<> dispatchCommand(RoutedCommand command);
+    // Reads both channels' commands and hands them to this controller's parts.
+    CommandDispatcher& commands() { return *commands_; }
+    PermissionGate* permissionGate() { return &commands_->permissions(); }
     void applyRemoteDeviceInfo(const Json& data);
-    // The permission gate: true when the flag is on; otherwise the peer gets a chat line, this
-    // device's user is asked (one prompt at a time) and the answer is false at once.
-    bool requirePermission(const QString& flag);
-    bool hasDevicePermission(const QString& flag) const;
-    Q_INVOKABLE void requestPermissionCheck(const QString& flag);
-    // The answer of the "对方申请权限" prompt: true opens the permission panel.
-    Q_INVOKABLE void answerPermissionPrompt(bool openPanel);
 
     RemoteInputController* remoteInput() const { return remoteInput_.get(); }
     QObject* appStateObject() const;
 
     // ---- chat ----
 
-    void receiveChatMessage(const Json& data);
-    // A line of the system's own, sent to the peer only.
-    void sendSystemChatLine(const QString& text);
-    const QList<ChatMessage>& chatMessages() const { return chatMessages_; }
+    SessionChat& chat() { return *chat_; }
 
 
     // ---- the platform's native calls ----
@@ -238,8 +227,6 @@ public:
     const ConnectAttemptLog& attemptLog() const { return attemptLog_; }
     const DeviceRecord& peerDeviceInfo() const { return peerDeviceInfo_; }
 
-    // The file commands, carried out by the file transfer.
-    std::function<void(const RoutedCommand&)> fileCommandHandler;
 
     // The peer-connection constraints and offer/answer constraints every session uses.
     static Json pcConstraints();
@@ -247,8 +234,6 @@ public:
     static Json receiveOffConstraints();
 
 signals:
-    // The peer asked for a permission that is off: ask this device's user ("对方申请权限").
-    void permissionPromptRequested(const QString& flag);
     // The peer's device was bound to the signed-in account: the device list is out of date.
     void peerBoundToAccount();
 
@@ -300,6 +285,8 @@ private:
                                         QString error);
 
     void onControlChannelOpen();
+    // Registers the parts' command handlers on the dispatcher and wires its gate.
+    void wireCommands();
     QCoro::Task<> sendLocalDeviceInfo();
     QCoro::Task<> startRequestedMedia(RoutedCommand command, QString kind);
     // Starts the host service if it is off, then the media; false when nothing is shared.
@@ -348,8 +335,6 @@ private:
     QString pendingSessionId_;
     // Counts hang-ups, so that a set-up can tell it was hung up while it waited.
     quint64 hangups_ = 0;
-    QList<ChatMessage> chatMessages_;
-    bool permissionPromptOpen_ = false;
     // Declared before the input and the menu, which hold on to it.
     std::unique_ptr<ControlPanelModel> panel_;
     std::unique_ptr<RemoteInputController> remoteInput_;
@@ -357,6 +342,8 @@ private:
     std::unique_ptr<LocalMedia> localMedia_;
     std::unique_ptr<HostService> hostService_;
     std::unique_ptr<HostActions> hostActions_;
+    std::unique_ptr<SessionChat> chat_;
+    std::unique_ptr<CommandDispatcher> commands_;
 };
 
 // "CallRole.None" / "CallRole.Calling" / "CallRole.Called".

@@ -4,4 +4,3 @@ list(APPEND TM_APP_SOURCES
     session/controller/SessionController.cpp session/controller/SessionController.h
     session/controller/SessionMessages.cpp
     session/controller/SessionNotices.h)
-list(APPEND TM_APP_QML session/controller/PermissionPromptDialog.qml)

@@ -195,6 +195,12 @@ TEST(CommandRoutes, OnlyTheHostLendsItsResourcesAndTheGateNamesTheirFlags) {
     // Input has its own silent check; stopping needs nothing.
     EXPECT_FALSE(app::requiredPermission(CommandKind::MouseInput));
     EXPECT_FALSE(app::requiredPermission(CommandKind::StopScreen));
+    EXPECT_EQ(app::silentlyRequiredPermission(CommandKind::MouseInput), "allowMouseKeyboard");
+    EXPECT_EQ(app::silentlyRequiredPermission(CommandKind::KeyInput), "allowMouseKeyboard");
+    for (CommandKind loud :
+         {CommandKind::PowerDown, CommandKind::StartScreen, CommandKind::ClipboardData}) {
+        EXPECT_FALSE(app::silentlyRequiredPermission(loud));
+    }
 }
 
 TEST(CommandRoutes, PrivateTextNeverReachesTheLogLine) {

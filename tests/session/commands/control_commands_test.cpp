@@ -25,7 +25,7 @@ class ControlCommandsTest : public tmtest::ControlSessionFixture {};
 using tmtest::kPermissionMissing;
 
 TEST_F(ControlCommandsTest, CommandsGoOutInTheirWireFormOnTheControlChannel) {
-    caller->requestPermissionCheck("allowMouseKeyboard");
+    caller->permissionGate()->requestPermissionCheck("allowMouseKeyboard");
     const std::vector<Json> sent = sentBy(*caller);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent.front().dump(), R"({"type":"system","cmd":"checkPermission",)"
@@ -91,7 +91,7 @@ TEST_F(ControlCommandsTest, ScreenRequestWithPermissionSharesTheScreenWithItsSiz
 
 TEST_F(ControlCommandsTest, GateOffSendsTheChatLinePromptsOnceAndSharesNothing) {
     allow(*hostApp, "allowScreen", false);
-    QSignalSpy prompts(host.get(), &SessionController::permissionPromptRequested);
+    QSignalSpy prompts(host->permissionGate(), &app::PermissionGate::permissionPromptRequested);
     toHost(command("screen", "startScreen", "_requestScreen"));
     toHost(command("screen", "startScreen", "_requestScreen"));
     EXPECT_EQ(chatLinesFrom(*host), (std::vector<std::string>{kPermissionMissing.toStdString(),
@@ -104,7 +104,7 @@ TEST_F(ControlCommandsTest, GateOffSendsTheChatLinePromptsOnceAndSharesNothing) 
     EXPECT_EQ(prompts.front().front().toString(), "allowScreen");
 
     // Turning the flag on does not replay the refused request; the next request works.
-    host->answerPermissionPrompt(true);
+    host->permissionGate()->answerPermissionPrompt(true);
     EXPECT_TRUE(host->panel()->permissionsVisible());
     allow(*hostApp, "allowScreen", true);
     EXPECT_EQ(offersFromHost(), 1);
@@ -152,7 +152,7 @@ TEST_F(ControlCommandsTest, CameraRequestFollowsItsOwnFlag) {
     EXPECT_EQ(host->localMedia().videoSenderTrack(), host->localMedia().cameraStream()->tracks.front().trackId);
 
     allow(*hostApp, "allowCamera", false);
-    QSignalSpy prompts(host.get(), &SessionController::permissionPromptRequested);
+    QSignalSpy prompts(host->permissionGate(), &app::PermissionGate::permissionPromptRequested);
     toHost(command("camera", "startCamera", "_requestCamera"));
     EXPECT_EQ(prompts.size(), 1);
     EXPECT_EQ(chatLinesFrom(*host).back(), kPermissionMissing.toStdString());
@@ -198,7 +198,7 @@ TEST_F(ControlCommandsTest, InputReachesTheLibraryOnlyWithPermissionAndOnlyOnThe
                                   {"Alt", false},
                                   {"Meta", false}});
     // Off: dropped without a chat line or a prompt.
-    QSignalSpy prompts(host.get(), &SessionController::permissionPromptRequested);
+    QSignalSpy prompts(host->permissionGate(), &app::PermissionGate::permissionPromptRequested);
     toHost(mouse);
     toHost(key);
     EXPECT_TRUE(hostInput->mouse.empty());
@@ -325,18 +325,6 @@ TEST_F(ControlCommandsTest, VideoSettingsRestartTheCaptureWithinBounds) {
     EXPECT_EQ(chatLinesFrom(*host).back(), kPermissionMissing.toStdString());
 }
 
-TEST_F(ControlCommandsTest, CheckPermissionAcceptsOnlyKnownFlags) {
-    QSignalSpy prompts(host.get(), &SessionController::permissionPromptRequested);
-    toHost(command("system", "checkPermission", Json{{"item", "rootAccess"}}));
-    EXPECT_EQ(prompts.size(), 0);
-    EXPECT_TRUE(chatLinesFrom(*host).empty());
-    toHost(command("system", "checkPermission", Json{{"item", "allowScreen"}}));  // on
-    EXPECT_TRUE(chatLinesFrom(*host).empty());
-    toHost(command("system", "checkPermission", Json{{"item", "allowMouseKeyboard"}}));
-    EXPECT_EQ(prompts.size(), 1);
-    EXPECT_EQ(chatLinesFrom(*host).size(), 1u);
-}
-
 TEST_F(ControlCommandsTest, ObserverModeToggleAsksTheHostForInput) {
     EXPECT_TRUE(caller->panel()->observerMode());
     caller->menu()->toggleObserverMode();
@@ -350,8 +338,8 @@ TEST_F(ControlCommandsTest, ObserverModeToggleAsksTheHostForInput) {
     EXPECT_TRUE(chatLinesFrom(*caller).empty());
     toHost(sentCmd(*caller, "checkPermission").front());
     toCaller(sentCmd(*host, "newMessage").front());
-    ASSERT_EQ(caller->chatMessages().size(), 1);
-    EXPECT_EQ(caller->chatMessages().front().content, kPermissionMissing);
+    ASSERT_EQ(caller->chat().messages().size(), 1);
+    EXPECT_EQ(caller->chat().messages().front().content, kPermissionMissing);
     EXPECT_TRUE(snackShown("收到消息", kPermissionMissing));
 }
 

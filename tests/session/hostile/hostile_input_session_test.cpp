@@ -59,7 +59,7 @@ TEST_F(HostileControlChannel, ADeepFrameIsDroppedWithALogLineAndTheHostKeepsServ
     }
     // The device record as the older form's JSON text, on the channel the peer created.
     LogCapture log(app::AppLog::logger());
-    host->handlePeerChannelMessage(
+    host->commands().handlePeerChannelMessage(
         QString::fromStdString(Json{{"type", "remoteDeviceInfo"}, {"data", deep}}.dump()));
     EXPECT_EQ(log.count(spdlog::level::warn, "remoteDeviceInfo dropped"), 1u);
     EXPECT_TRUE(host->peerDeviceInfo() == peerBefore);
@@ -74,20 +74,20 @@ TEST_F(HostileControlChannel, EveryGeneratedFrameThatIsRefusedLeavesALogLine) {
         for (const HostileText& frame : unreadableControlFrames(gen)) {
             SCOPED_TRACE(frame.describe(round));
             LogCapture log(app::AppLog::logger());
-            host->handleControlMessage(textOf(frame.text));
+            host->commands().handleControlMessage(textOf(frame.text));
             EXPECT_EQ(log.count(spdlog::level::warn, "control message dropped"), 1u);
         }
         for (const HostileText& frame : olderFramesWithUnreadableDataText(gen)) {
             SCOPED_TRACE(frame.describe(round));
             LogCapture log(app::AppLog::logger());
-            host->handleControlMessage(textOf(frame.text));
+            host->commands().handleControlMessage(textOf(frame.text));
             EXPECT_EQ(log.count(spdlog::level::warn, "data text dropped"), 1u);
         }
         for (const auto& [key, kind] : kDeviceRecordFields) {
             const std::string frame = remoteDeviceInfoWithField(key, gen.wrongValueText(kind));
             SCOPED_TRACE(describeText(frame, round));
             LogCapture log(app::AppLog::logger());
-            host->handlePeerChannelMessage(textOf(frame));
+            host->commands().handlePeerChannelMessage(textOf(frame));
             EXPECT_EQ(log.count(spdlog::level::warn, "dropped"), 1u);
         }
         for (const HostileText& frame : unreadableSignalFrames(gen)) {

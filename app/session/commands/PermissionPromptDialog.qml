@@ -1,10 +1,11 @@
 import QtQuick
 import QtQuick.Controls
+import Telmora
 
 // The peer asked for something this device does not allow: offer the permission layer.
 Dialog {
     id: dialog
-    property var controller
+    property PermissionGate gate
     property string flag: ""
 
     objectName: "permissionPromptDialog"
@@ -31,6 +32,6 @@ Dialog {
             DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
         }
     }
-    onAccepted: dialog.controller.answerPermissionPrompt(true)
-    onRejected: dialog.controller.answerPermissionPrompt(false)
+    onAccepted: dialog.gate.answerPermissionPrompt(true)
+    onRejected: dialog.gate.answerPermissionPrompt(false)
 }
