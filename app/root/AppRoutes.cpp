@@ -82,7 +82,6 @@ void registerHomeTabPages(AppServices& services, ControllerRegistry& registry,
 }  // namespace
 
 std::vector<RouteDefinition> appRoutes(AppServices& services) {
-    // Screens that belong to features not built yet get their routes when they are.
     std::vector<RouteDefinition> routes;
     routes.push_back({QStringLiteral("/preload"),
                       modulePage(QStringLiteral("core/preload/SplashPage.qml")),

@@ -1,8 +1,8 @@
 #include "app/session/commands/CommandDispatcher.h"
 
+#include "app/core/device/permissions/DevicePermissions.h"
 #include "app/core/json/BoundedJson.h"
 #include "app/core/logging/AppLog.h"
-#include "app/core/device/permissions/DevicePermissions.h"
 
 namespace app {
 

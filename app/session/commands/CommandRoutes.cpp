@@ -4,6 +4,7 @@
 #include <array>
 
 #include "app/core/json/BoundedJson.h"
+#include "app/core/json/JsonFields.h"
 
 namespace app {
 
@@ -273,14 +274,7 @@ std::optional<std::string> silentlyRequiredPermission(CommandKind kind) {
 }
 
 std::optional<QString> dataText(const RoutedCommand& command, const char* key) {
-    if (!command.data || !command.data->is_object()) {
-        return std::nullopt;
-    }
-    const auto it = command.data->find(key);
-    if (it == command.data->end() || !it->is_string()) {
-        return std::nullopt;
-    }
-    return QString::fromStdString(it->get<std::string>());
+    return command.data ? textField(*command.data, key) : std::nullopt;
 }
 
 bool carriesPrivateText(CommandKind kind) {

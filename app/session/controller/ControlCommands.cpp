@@ -45,20 +45,22 @@ void SessionController::wireCommands() {
     commands.handle(CommandKind::StartCamera, [this](RoutedCommand command) {
         return startRequestedMedia(std::move(command), QStringLiteral("camera"));
     });
-    commands.handle(CommandKind::StopScreen,
-                    [this](const RoutedCommand&) {
-                        // The running host service keeps its screen capture for the next session.
-                        return localMedia_->stopScreenShare(hostService_->serviceIsOpen());
-                    });
-    commands.handle(CommandKind::StopCamera, [this](const RoutedCommand&) { return localMedia_->stopCamera(); });
+    commands.handle(CommandKind::StopScreen, [this](const RoutedCommand&) {
+        // The running host service keeps its screen capture for the next session.
+        return localMedia_->stopScreenShare(hostService_->serviceIsOpen());
+    });
+    commands.handle(CommandKind::StopCamera,
+                    [this](const RoutedCommand&) { return localMedia_->stopCamera(); });
     commands.handle(CommandKind::ToggleCamera,
                     [this](const RoutedCommand&) { return localMedia_->switchCamera(); });
     commands.handle(CommandKind::ShowPeerVideo, atOnce([this](const RoutedCommand&) {
                         panel_->hideOverlays();
                         panel_->setRemoteVideoShown(true);
                     }));
-    commands.handle(CommandKind::StartAudio, [this](const RoutedCommand&) { return localMedia_->startAudio(); });
-    commands.handle(CommandKind::StopAudio, [this](const RoutedCommand&) { return localMedia_->stopAudio(); });
+    commands.handle(CommandKind::StartAudio,
+                    [this](const RoutedCommand&) { return localMedia_->startAudio(); });
+    commands.handle(CommandKind::StopAudio,
+                    [this](const RoutedCommand&) { return localMedia_->stopAudio(); });
     commands.handle(CommandKind::RemoteDeviceInfo,
                     withData([this](const Json& data) { applyRemoteDeviceInfo(data); }));
     commands.handle(CommandKind::SetVideoSize, [this](RoutedCommand command) -> QCoro::Task<> {
@@ -90,7 +92,8 @@ void SessionController::wireCommands() {
         }));
     commands.handle(CommandKind::PowerDown,
                     [this](const RoutedCommand&) { return hostActions_->powerOffMachine(); });
-    commands.handle(CommandKind::Reboot, [this](const RoutedCommand&) { return hostActions_->rebootMachine(); });
+    commands.handle(CommandKind::Reboot,
+                    [this](const RoutedCommand&) { return hostActions_->rebootMachine(); });
     commands.handle(CommandKind::LockScreen,
                     [this](const RoutedCommand&) { return hostActions_->lockWorkstation(); });
     // The answer "open the permission panel" of the gate's prompt.
@@ -131,9 +134,8 @@ QCoro::Task<> SessionController::sendLocalMedia(QString kind) {
     if (!co_await shareThroughHostService(kind) || !self) {
         co_return;  // the local user said no, or there is nothing to capture
     }
-    const std::optional<LocalStream>& stream = kind == QLatin1String("screen")
-                                                   ? localMedia_->screenStream()
-                                                   : localMedia_->cameraStream();
+    const std::optional<LocalStream>& stream =
+        kind == QLatin1String("screen") ? localMedia_->screenStream() : localMedia_->cameraStream();
     if (!localMedia_->videoSenderSends(stream)) {
         notify(session_notices::kTipTitle, kind == QLatin1String("screen")
                                                ? session_notices::kScreenNotSent

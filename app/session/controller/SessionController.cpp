@@ -4,13 +4,13 @@
 #include <QPointer>
 
 #include "app/core/api/Endpoints.h"
+#include "app/core/device/facts/SystemFacts.h"
 #include "app/core/logging/AppLog.h"
 #include "app/core/platform/ChannelCall.h"
-#include "app/core/services/Notifier.h"
 #include "app/core/routing/ControllerRegistry.h"
 #include "app/core/routing/Router.h"
+#include "app/core/services/Notifier.h"
 #include "app/core/state/AppController.h"
-#include "app/core/device/facts/SystemFacts.h"
 #include "app/session/panel/ControlPanelRoute.h"
 
 namespace app {
@@ -171,8 +171,10 @@ void SessionController::makeControlPanel() {
                     api::createUseRecord(api_, record);
                 }
             },
-        .requestPermissionCheck = [this](const QString& flag) { commands_->permissions().requestPermissionCheck(flag); },
-        .requirePermission = [this](const QString& flag) { return commands_->permissions().require(flag); },
+        .requestPermissionCheck =
+            [this](const QString& flag) { commands_->permissions().requestPermissionCheck(flag); },
+        .requirePermission =
+            [this](const QString& flag) { return commands_->permissions().require(flag); },
         .sendLocalMedia = [this](QString kind) { return sendLocalMedia(std::move(kind)); },
         .toggleMicrophone = [this] { localMedia_->toggleMicrophone(); },
         .microphoneOn = [this] { return localMedia_->microphoneOn(); },

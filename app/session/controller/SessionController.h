@@ -1,10 +1,12 @@
 // The remote-session controller, one per process and present on both ends of a session: the
 // controlling side (role Calling) and the controlled side, the host (role Called).
 //
-// It owns the signalling client, the host service, the host's actions and this device's media,
-// and holds the session's life: the messages and set-up of a session (SessionMessages.cpp), the
-// session's peer connection (PeerConnectionSetup.cpp) and hang-up (SessionController.cpp). The
-// media plug-in is reached only through its channel.
+// It holds the session's life: the messages and set-up of a session (SessionMessages.cpp), the
+// session's peer connection (PeerConnectionSetup.cpp), hang-up and the wiring of its parts
+// (SessionController.cpp), and the command handlers it registers (ControlCommands.cpp). Its parts
+// (the signalling client, the host service and the host's actions, this device's media, the
+// command dispatcher, the chat, the control panel's model and menu) report through signals or
+// sinks and never include this file. The media plug-in is reached only through its channel.
 #pragma once
 
 #include <qcoro/qcorotask.h>
@@ -16,10 +18,10 @@
 #include <memory>
 #include <optional>
 
+#include "app/core/device/facts/DeviceInfo.h"
 #include "app/core/models/DeviceModels.h"
 #include "app/core/prefs/PrefsHelper.h"
 #include "app/core/routing/Controller.h"
-#include "app/core/device/facts/DeviceInfo.h"
 #include "app/session/auth/ConnPwdCheck.h"
 #include "app/session/auth/ConnectAttemptLog.h"
 #include "app/session/chat/SessionChat.h"
@@ -200,7 +202,6 @@ public:
 
     SessionChat& chat() { return *chat_; }
 
-
     // ---- the platform's native calls ----
 
     // The answer of the native channel; a platform error is logged and answers an empty value,
@@ -226,7 +227,6 @@ public:
     bool setupTimerRunning() const { return setupTimer_.isActive(); }
     const ConnectAttemptLog& attemptLog() const { return attemptLog_; }
     const DeviceRecord& peerDeviceInfo() const { return peerDeviceInfo_; }
-
 
     // The peer-connection constraints and offer/answer constraints every session uses.
     static Json pcConstraints();

@@ -141,7 +141,8 @@ void HostActions::syncClipboardOnResume(bool resumed) {
 }
 
 void HostActions::applyRemoteClipboard(const QString& text) {
-    sinks_.notify(session_notices::kClipboardReceivedTitle, session_notices::kClipboardReceivedText);
+    sinks_.notify(session_notices::kClipboardReceivedTitle,
+                  session_notices::kClipboardReceivedText);
     QGuiApplication::clipboard()->setText(text);
 }
 

@@ -6,7 +6,6 @@
 #include "app/core/device/permissions/DevicePermissions.h"
 #include "app/core/logging/AppLog.h"
 #include "app/core/state/AppController.h"
-#include "app/core/device/permissions/DevicePermissions.h"
 #include "app/session/media/LocalMedia.h"
 
 namespace app {

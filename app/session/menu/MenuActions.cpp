@@ -1,8 +1,7 @@
 #include "app/session/menu/MenuActions.h"
 
-#include "app/session/controller/SessionNotices.h"
-
 #include "app/core/logging/AppLog.h"
+#include "app/session/controller/SessionNotices.h"
 #include "app/session/input/RemoteInputController.h"
 #include "app/session/menu/SessionMenu.h"
 #include "app/session/panel/ControlPanelModel.h"
@@ -192,8 +191,9 @@ void MenuActions::toggleObserverMode() {
     ControlPanelModel& panel = deps_.panel;
     panel.setObserverMode(!panel.observerMode());
     AppLog::logger().debug("observerMode: {}", panel.observerMode());
-    deps_.notify(session_notices::kTipTitle, panel.observerMode() ? session_notices::kObserverModeOn
-                                                              : session_notices::kControlModeOn);
+    deps_.notify(session_notices::kTipTitle, panel.observerMode()
+                                                 ? session_notices::kObserverModeOn
+                                                 : session_notices::kControlModeOn);
     if (!panel.observerMode()) {
         deps_.requestPermissionCheck(QStringLiteral("allowMouseKeyboard"));
     }
@@ -212,8 +212,7 @@ void MenuActions::toggleSoftKeyboard() {
     AppLog::logger().debug("showKeyboard");
     deps_.panel.setKeyboardRowVisible(!deps_.panel.keyboardRowVisible());
     if (deps_.panel.observerMode()) {
-        deps_.notify(session_notices::kTipTitle,
-                     session_notices::kObserverModeBlocksInput);
+        deps_.notify(session_notices::kTipTitle, session_notices::kObserverModeBlocksInput);
     }
 }
 

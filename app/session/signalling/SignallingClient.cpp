@@ -6,10 +6,10 @@
 #include <QPointer>
 
 #include "app/core/api/Endpoints.h"
+#include "app/core/crypto/AppCrypto.h"
 #include "app/core/json/BoundedJson.h"
 #include "app/core/logging/AppLog.h"
 #include "app/core/state/AppController.h"
-#include "app/core/crypto/AppCrypto.h"
 #include "app/session/signalling/IceConfig.h"
 #include "app/session/signalling/SignallingSocket.h"
 #include "app/session/signalling/TurnRefresh.h"

@@ -6,8 +6,8 @@
 #include <QSignalSpy>
 #include <chrono>
 
-#include "app/core/logging/AppLog.h"
 #include "app/core/device/permissions/DevicePermissions.h"
+#include "app/core/logging/AppLog.h"
 #include "app/session/commands/CommandDispatcher.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/qt_wait.h"

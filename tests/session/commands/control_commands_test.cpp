@@ -79,7 +79,8 @@ TEST_F(ControlCommandsTest, ScreenRequestWithPermissionSharesTheScreenWithItsSiz
     ASSERT_EQ(sizes.size(), 1u);
     EXPECT_EQ(sizes.front()["data"].dump(), R"({"width":2560.0,"height":1440.0})");
     EXPECT_FALSE(host->localMedia().videoSenderTrack().isEmpty());
-    EXPECT_EQ(host->localMedia().videoSenderTrack(), host->localMedia().screenStream()->tracks.front().trackId);
+    EXPECT_EQ(host->localMedia().videoSenderTrack(),
+              host->localMedia().screenStream()->tracks.front().trackId);
     EXPECT_TRUE(host->localMedia().mediaStarted());
 
     // The controller fits the host's screen into its view.
@@ -149,7 +150,8 @@ TEST_F(ControlCommandsTest, CameraRequestFollowsItsOwnFlag) {
     toHost(command("camera", "startCamera", "_requestCamera"));
     ASSERT_TRUE(waitUntil([&] { return host->localMedia().cameraStream().has_value(); }));
     ASSERT_TRUE(waitUntil([&] { return offersFromHost() == 2; }));
-    EXPECT_EQ(host->localMedia().videoSenderTrack(), host->localMedia().cameraStream()->tracks.front().trackId);
+    EXPECT_EQ(host->localMedia().videoSenderTrack(),
+              host->localMedia().cameraStream()->tracks.front().trackId);
 
     allow(*hostApp, "allowCamera", false);
     QSignalSpy prompts(host->permissionGate(), &app::PermissionGate::permissionPromptRequested);

@@ -9,10 +9,10 @@
 #include <optional>
 #include <vector>
 
+#include "app/core/crypto/AppCrypto.h"
 #include "app/core/settings/AppSettings.h"
 #include "app/core/state/AppController.h"
 #include "app/session/controller/SessionController.h"
-#include "app/core/crypto/AppCrypto.h"
 #include "plugins/rsa/rsa_channel.h"
 #include "telmora/messenger.h"
 #include "tests/core/api/api_test_server.h"
@@ -62,14 +62,13 @@ protected:
         app::AppController& device, std::optional<quint16> port = {},
         app::AppCrypto* signer = nullptr, app::SessionTiming timing = kManualTiming,
         const std::function<void(app::SessionController::Dependencies&)>& adjust = {}) {
-        app::SessionController::Dependencies dependencies{
-            device,
-            signer ? *signer : crypto,
-            *client,
-            &messenger,
-            &notifier,
-            signallingEndpoints(port),
-            [] { return testDeviceInfo(); }};
+        app::SessionController::Dependencies dependencies{device,
+                                                          signer ? *signer : crypto,
+                                                          *client,
+                                                          &messenger,
+                                                          &notifier,
+                                                          signallingEndpoints(port),
+                                                          [] { return testDeviceInfo(); }};
         if (adjust) {
             adjust(dependencies);
         }

@@ -183,7 +183,8 @@ TEST_F(MenuActionsTest, SendingTheLocalDesktopStartsItFirstThenAsksThePeerToShow
     caller->menu()->chooseMenuEntry(entry("sendScreen"));
     ASSERT_TRUE(waitUntil([&] { return !sentCmd(*caller, "getScreen").empty(); }));
     EXPECT_EQ(sentCmd(*caller, "getScreen").front()["data"], "_sendScreen");
-    EXPECT_EQ(caller->localMedia().videoSenderTrack(), caller->localMedia().screenStream()->tracks.front().trackId);
+    EXPECT_EQ(caller->localMedia().videoSenderTrack(),
+              caller->localMedia().screenStream()->tracks.front().trackId);
     EXPECT_TRUE(sentCmd(*caller, "startScreen").empty());
 
     // The local camera: this side's camera, never the peer's.
@@ -191,7 +192,8 @@ TEST_F(MenuActionsTest, SendingTheLocalDesktopStartsItFirstThenAsksThePeerToShow
     ASSERT_TRUE(waitUntil([&] { return sentCmd(*caller, "getScreen").size() == 2; }));
     EXPECT_EQ(sentCmd(*caller, "getScreen").back()["data"], "_sendCamera");
     EXPECT_TRUE(sentCmd(*caller, "startCamera").empty());
-    EXPECT_EQ(caller->localMedia().videoSenderTrack(), caller->localMedia().cameraStream()->tracks.front().trackId);
+    EXPECT_EQ(caller->localMedia().videoSenderTrack(),
+              caller->localMedia().cameraStream()->tracks.front().trackId);
 
     // Without a camera nothing is asked of the peer and the user is told.
     media.hasCamera = false;

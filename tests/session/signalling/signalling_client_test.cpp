@@ -7,9 +7,9 @@
 #include <QTcpSocket>
 #include <algorithm>
 
+#include "app/core/crypto/AppCrypto.h"
 #include "app/core/settings/AppSettings.h"
 #include "app/core/state/AppController.h"
-#include "app/core/crypto/AppCrypto.h"
 #include "app/session/signalling/SignallingClient.h"
 #include "plugins/rsa/rsa_ops.h"
 #include "tests/session/controller/session_fixture.h"
