@@ -1,4 +1,5 @@
 list(APPEND TM_APP_SOURCES
     core/platform/AppPaths.cpp core/platform/AppPaths.h
+    core/platform/BackgroundWork.h
     core/platform/ChannelCall.cpp core/platform/ChannelCall.h
     core/platform/JsonVariant.cpp core/platform/JsonVariant.h)

@@ -1,10 +1,6 @@
 #include "app/session/auth/ConnPwdCheck.h"
 
-#include <qcoro/qcorosignal.h>
-#include <QFutureWatcher>
-#include <QPromise>
-#include <memory>
-
+#include "app/core/platform/BackgroundWork.h"
 #include "app/session/auth/ConnPwdHash.h"
 
 namespace app {
@@ -14,28 +10,14 @@ ConnPwdChecker::ConnPwdChecker(QThreadPool* pool) : pool_(pool ? pool : &ownPool
 }
 
 QFuture<bool> ConnPwdChecker::check(QString plainPwd, QString hash) {
-    auto promise = std::make_shared<QPromise<bool>>();
-    QFuture<bool> future = promise->future();
-    promise->start();
-    // The task owns copies of both texts: nothing it touches belongs to the caller.
-    pool_->start([promise, plainPwd = std::move(plainPwd), hash = std::move(hash)] {
-        promise->addResult(verifyConnPwd(plainPwd, hash));
-        promise->finish();
+    // The work owns copies of both texts: nothing it touches belongs to the caller.
+    return startInBackground(*pool_, [plainPwd = std::move(plainPwd), hash = std::move(hash)] {
+        return verifyConnPwd(plainPwd, hash);
     });
-    return future;
 }
 
 QCoro::Task<std::optional<bool>> awaitCheck(QFuture<bool> check) {
-    if (!check.isFinished()) {
-        // The watcher reports a future that finished meanwhile too, through the event loop.
-        QFutureWatcher<bool> watcher;
-        watcher.setFuture(check);
-        co_await qCoro(&watcher, &QFutureWatcherBase::finished);
-    }
-    if (check.isCanceled() || check.resultCount() == 0) {
-        co_return std::nullopt;
-    }
-    co_return check.result();
+    return awaitBackground(std::move(check));
 }
 
 }  // namespace app
