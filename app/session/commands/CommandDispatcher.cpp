@@ -120,7 +120,7 @@ QCoro::Task<> CommandDispatcher::dispatch(RoutedCommand command) {
                                command.name.toStdString());
         co_return;
     }
-    if (const std::optional<std::string> flag = requiredPermission(command.kind)) {
+    if (const std::optional<std::string> flag = requiredPermission(command)) {
         if (!permissions_.require(QString::fromStdString(*flag))) {
             co_return;
         }

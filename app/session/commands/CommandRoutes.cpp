@@ -266,6 +266,16 @@ std::optional<std::string> requiredPermission(CommandKind kind) {
     }
 }
 
+std::optional<std::string> requiredPermission(const RoutedCommand& command) {
+    if (command.kind == CommandKind::File) {
+        if (kFileRequests.contains(command.name)) {
+            return "allowFileExplorer";
+        }
+        return std::nullopt;
+    }
+    return requiredPermission(command.kind);
+}
+
 std::optional<std::string> silentlyRequiredPermission(CommandKind kind) {
     if (kind == CommandKind::MouseInput || kind == CommandKind::KeyInput) {
         return "allowMouseKeyboard";

@@ -78,6 +78,9 @@ bool usesHostResources(const RoutedCommand& command);
 // The device permission a command needs before it is carried out ("allowScreen", ...); nothing
 // for commands without one. Mouse and key input have their own silent check.
 std::optional<std::string> requiredPermission(CommandKind kind);
+// The same for one command: the file requests (browsing, deleting, fetching this device's files)
+// need "allowFileExplorer"; the file answers need none.
+std::optional<std::string> requiredPermission(const RoutedCommand& command);
 
 // The device permission that mouse and key input need: without it they are dropped silently
 // (no chat line, no prompt: they come many times a second). Nothing for other commands.

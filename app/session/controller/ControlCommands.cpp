@@ -90,6 +90,9 @@ void SessionController::wireCommands() {
                 hostActions_->applyRemoteClipboard(*text);
             }
         }));
+    commands.handle(CommandKind::File, [this](RoutedCommand command) {
+        return files_->handleCommand(std::move(command));
+    });
     commands.handle(CommandKind::PowerDown,
                     [this](const RoutedCommand&) { return hostActions_->powerOffMachine(); });
     commands.handle(CommandKind::Reboot,

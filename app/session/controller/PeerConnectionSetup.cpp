@@ -331,12 +331,13 @@ void SessionController::onRemoteTrack(const RemoteTrack& track) {
 void SessionController::onDataChannel(const std::weak_ptr<PeerSession>& weakSession,
                                       std::shared_ptr<DataChannel> channel) {
     AppLog::logger().info("{}", channel->label().toStdString());
-    if (channel->label() != kControlChannelLabel) {
-        return;  // file channels are taken by the file transfer
-    }
     const std::shared_ptr<PeerSession> session = weakSession.lock();
     if (!session || !session->pc) {
         return;  // the session ended meanwhile
+    }
+    if (channel->label() != kControlChannelLabel) {
+        files_->acceptFileChannel(std::move(channel));
+        return;
     }
     // Commands this side sends travel on the channel the peer made from now on.
     std::weak_ptr<DataChannel> weak = channel;
@@ -353,6 +354,21 @@ void SessionController::onDataChannel(const std::weak_ptr<PeerSession>& weakSess
 void SessionController::onControlChannelOpen() {
     chat_->sendSystemLine(session_notices::kConnected);
     sendLocalDeviceInfo();
+}
+
+QCoro::Task<std::shared_ptr<DataChannel>> SessionController::openFileChannel(QString label,
+                                                                          QString* error) {
+    const std::shared_ptr<PeerConnection> pc = peerConnection();
+    if (!pc) {
+        if (error) {
+            *error = QStringLiteral("no session");
+        }
+        co_return nullptr;
+    }
+    // Reliable and ordered, like the control channel.
+    co_return co_await pc->createDataChannel(
+        std::move(label),
+        Json{{"ordered", true}, {"protocol", "sctp"}, {"negotiated", false}, {"id", 0}}, error);
 }
 
 }  // namespace app

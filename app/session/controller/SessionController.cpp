@@ -106,6 +106,24 @@ SessionController::SessionController(Dependencies dependencies, Clock nowMs, Ses
         .peerId = [this] { return peerId_; },
         .nowMs = [this] { return nowMs_(); },
     });
+    files_ = std::make_unique<SessionFiles>(SessionFilesLinks{
+        .sendFileCommand =
+            [this](const QString& cmd, const Json& data) {
+                sendChannelCommand(QStringLiteral("file"), cmd, data);
+            },
+        .openFileChannel = [this](QString label,
+                                  QString* error) { return openFileChannel(std::move(label), error); },
+        .isHost = [this] { return callRole_ == CallRole::Called; },
+        .allows = [this](const QString& flag) { return commands_->permissions().allows(flag); },
+        .peerFileFacts =
+            [this] {
+                return PeerFileFacts{peerDeviceInfo_.home,
+                                     peerDeviceInfo_.platform == QLatin1String("windows")};
+            },
+        .showSnack = [this](const QString& title, const QString& text) { notify(title, text); },
+        .showTransferList = [this] { menu_->handleMenuAction(QStringLiteral("fileTransferList")); },
+        .nowMs = [this] { return nowMs_(); },
+    });
     commands_ = std::make_unique<CommandDispatcher>(
         [this] { return callRole_ == CallRole::Called; },
         PermissionGateLinks{
@@ -235,6 +253,7 @@ QCoro::Task<> SessionController::hangup(QString skipBye) {
     AppLog::logger().debug("hangup");
     ++hangups_;
     localMedia_->sessionEnding();
+    files_->endSession();
     QPointer<SessionController> self(this);
     setupTimer_.stop();
     // The connection is let go at once, so that a second hang-up (or the connection's own

@@ -5,7 +5,7 @@
 // session's peer connection (PeerConnectionSetup.cpp), hang-up and the wiring of its parts
 // (SessionController.cpp), and the command handlers it registers (ControlCommands.cpp). Its parts
 // (the signalling client, the host service and the host's actions, this device's media, the
-// command dispatcher, the chat, the control panel's model and menu) report through signals or
+// command dispatcher, the chat, the files, the control panel's model and menu) report through signals or
 // sinks and never include this file. The media plug-in is reached only through its channel.
 #pragma once
 
@@ -28,6 +28,7 @@
 #include "app/session/commands/ChannelCommand.h"
 #include "app/session/commands/CommandDispatcher.h"
 #include "app/session/commands/CommandRoutes.h"
+#include "app/session/files/SessionFiles.h"
 #include "app/session/host/HostActions.h"
 #include "app/session/host/HostService.h"
 #include "app/session/input/RemoteInputController.h"
@@ -79,6 +80,8 @@ class SessionController : public Controller {
     Q_PROPERTY(app::MenuActions* menu READ menu CONSTANT)
     Q_PROPERTY(app::RemoteInputController* remoteInput READ remoteInput CONSTANT)
     Q_PROPERTY(app::PermissionGate* permissionGate READ permissionGate CONSTANT)
+    // The file manager, the quick sends and the transfers.
+    Q_PROPERTY(app::SessionFiles* files READ files CONSTANT)
     // The app-state controller, for the permission layer.
     Q_PROPERTY(QObject* appState READ appStateObject CONSTANT)
 public:
@@ -202,6 +205,10 @@ public:
 
     SessionChat& chat() { return *chat_; }
 
+    // ---- files ----
+
+    SessionFiles* files() const { return files_.get(); }
+
     // ---- the platform's native calls ----
 
     // The answer of the native channel; a platform error is logged and answers an empty value,
@@ -280,6 +287,8 @@ private:
     void onDataChannel(const std::weak_ptr<PeerSession>& session,
                        std::shared_ptr<DataChannel> channel);
     QCoro::Task<> releasePeerConnection(std::shared_ptr<PeerConnection> pc);
+    // A data channel of its own for one file, on the current session's connection.
+    QCoro::Task<std::shared_ptr<DataChannel>> openFileChannel(QString label, QString* error);
     // A set-up step failed: the half-made connection is released.
     QCoro::Task<> abandonPeerConnection(std::shared_ptr<PeerConnection> pc, QString step,
                                         QString error);
@@ -343,6 +352,7 @@ private:
     std::unique_ptr<HostService> hostService_;
     std::unique_ptr<HostActions> hostActions_;
     std::unique_ptr<SessionChat> chat_;
+    std::unique_ptr<SessionFiles> files_;
     std::unique_ptr<CommandDispatcher> commands_;
 };
 

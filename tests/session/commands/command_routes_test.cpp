@@ -192,6 +192,16 @@ TEST(CommandRoutes, OnlyTheHostLendsItsResourcesAndTheGateNamesTheirFlags) {
          {CommandKind::PowerDown, CommandKind::Reboot, CommandKind::LockScreen}) {
         EXPECT_EQ(app::requiredPermission(power), "allowMouseKeyboard");
     }
+    // The file requests act on this device's files; the answers and reports need no flag.
+    for (const char* request :
+         {"requestRemoteDir", "removeFile", "removeAllEmptyDirs", "requestSendFiles"}) {
+        EXPECT_EQ(app::requiredPermission(route(request)), "allowFileExplorer") << request;
+    }
+    for (const char* answer : {"responseRemoteDir", "fileExploreOperateSuccessfully",
+                               "sendFileProgress", "sendFileDone"}) {
+        EXPECT_FALSE(app::requiredPermission(route(answer))) << answer;
+    }
+    EXPECT_EQ(app::requiredPermission(route("startScreen")), "allowScreen");
     // Input has its own silent check; stopping needs nothing.
     EXPECT_FALSE(app::requiredPermission(CommandKind::MouseInput));
     EXPECT_FALSE(app::requiredPermission(CommandKind::StopScreen));

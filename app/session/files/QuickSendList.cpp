@@ -1,0 +1,104 @@
+#include "app/session/files/QuickSendList.h"
+
+#include "app/core/json/JsonFields.h"
+
+namespace app {
+
+QuickSendList::QuickSendList(QObject* parent) : QAbstractListModel(parent) {}
+
+int QuickSendList::append(Json record) {
+    if (!record.is_object()) {
+        record = Json::object();
+    }
+    const int index = count();
+    beginInsertRows({}, index, index);
+    records_.push_back({std::move(record), false});
+    endInsertRows();
+    emit countChanged();
+    return index;
+}
+
+void QuickSendList::setProgress(int index, double progress) {
+    if (!valid(index)) {
+        return;
+    }
+    records_[size_t(index)].record["progress"] = progress;
+    changed(index, {ProgressRole});
+}
+
+void QuickSendList::setTo(int index, const QString& to) {
+    if (!valid(index)) {
+        return;
+    }
+    records_[size_t(index)].record["to"] = to.toStdString();
+    changed(index, {ToRole});
+}
+
+void QuickSendList::setFailed(int index) {
+    if (!valid(index)) {
+        return;
+    }
+    records_[size_t(index)].failed = true;
+    changed(index, {FailedRole});
+}
+
+Json QuickSendList::record(int index) const {
+    return valid(index) ? records_[size_t(index)].record : Json();
+}
+
+bool QuickSendList::failed(int index) const {
+    return valid(index) && records_[size_t(index)].failed;
+}
+
+int QuickSendList::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : count();
+}
+
+QVariant QuickSendList::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || !valid(index.row())) {
+        return {};
+    }
+    const Row& row = records_[size_t(index.row())];
+    const Json& record = row.record;
+    switch (role) {
+        case ToRole:
+            return textField(record, "to").value_or(QString());
+        case PathRole:
+            return textField(record, "path").value_or(QString());
+        case FileSizeRole:
+            return record.value("fileSize", Json(0)).is_number_integer()
+                       ? QVariant(record.value("fileSize", qint64(0)))
+                       : QVariant(qint64(0));
+        case ProgressRole:
+            return record.value("progress", Json(0.0)).is_number()
+                       ? record.value("progress", 0.0)
+                       : 0.0;
+        case CreateAtRole:
+            return QDateTime::fromString(textField(record, "createAt").value_or(QString()),
+                                         Qt::ISODateWithMs);
+        case IsRemoteRole:
+            return record.value("isRemote", Json(false)).is_boolean() &&
+                   record.value("isRemote", false);
+        case FailedRole:
+            return row.failed;
+        default:
+            return {};
+    }
+}
+
+QHash<int, QByteArray> QuickSendList::roleNames() const {
+    return {{ToRole, "to"},
+            {PathRole, "path"},
+            {FileSizeRole, "fileSize"},
+            {ProgressRole, "progress"},
+            {CreateAtRole, "createAt"},
+            {IsRemoteRole, "isRemote"},
+            {FailedRole, "failed"}};
+}
+
+void QuickSendList::changed(int index, const QList<int>& roles) {
+    const QModelIndex at = this->index(index);
+    emit dataChanged(at, at, roles);
+}
+
+}  // namespace app

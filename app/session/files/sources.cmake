@@ -1,0 +1,3 @@
+list(APPEND TM_APP_SOURCES session/files/FileChannelAdmission.cpp
+    session/files/FileChannelAdmission.h session/files/QuickSendList.cpp
+    session/files/QuickSendList.h session/files/SessionFiles.cpp session/files/SessionFiles.h)
