@@ -12,6 +12,11 @@
 //   dataChannelSend       {peerConnectionId, dataChannelId, text | binary (QByteArray)}
 //                         a message longer than both sides take (64 KB at most, the UTF-8 bytes
 //                         of a text) is refused with the reason
+//   closeDataChannel      {peerConnectionId, dataChannelId}
+//                         the channel goes "closing" then "closed" on both sides; a channel that
+//                         is closed already answers success, an unknown one an error. Messages
+//                         still in flight either way may be dropped (webrtcbin does not wait for
+//                         them): close once the peer has confirmed what it had to get
 //   closePeerConnection   {peerConnectionId}
 //   disposePeerConnection {peerConnectionId}   the connection and its channels are forgotten
 // Local media streams (captures that live until stopped, independent of any connection):
@@ -57,6 +62,7 @@ inline const QString setLocalDescription = QStringLiteral("setLocalDescription")
 inline const QString setRemoteDescription = QStringLiteral("setRemoteDescription");
 inline const QString addCandidate = QStringLiteral("addCandidate");
 inline const QString dataChannelSend = QStringLiteral("dataChannelSend");
+inline const QString closeDataChannel = QStringLiteral("closeDataChannel");
 inline const QString closePeerConnection = QStringLiteral("closePeerConnection");
 inline const QString disposePeerConnection = QStringLiteral("disposePeerConnection");
 inline const QString getDisplayMedia = QStringLiteral("getDisplayMedia");

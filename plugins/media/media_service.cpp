@@ -103,6 +103,7 @@ void MediaService::handle(const telmora::MethodCall& call, const telmora::Reply&
         {&method::setRemoteDescription, &MediaService::setRemoteDescription},
         {&method::addCandidate, &MediaService::addCandidate},
         {&method::dataChannelSend, &MediaService::dataChannelSend},
+        {&method::closeDataChannel, &MediaService::closeDataChannel},
         {&method::closePeerConnection, &MediaService::closePeerConnection},
         {&method::disposePeerConnection, &MediaService::disposePeerConnection},
         {&method::getDisplayMedia, &MediaService::getDisplayMedia},
@@ -230,6 +231,13 @@ void MediaService::dataChannelSend(const telmora::MethodCall& call, const telmor
     if (PeerConnection* connection = connectionOf(call, reply)) {
         answer(reply, connection->send(call.argument(QStringLiteral("dataChannelId")).toString(),
                                        call.arguments.toMap()));
+    }
+}
+
+void MediaService::closeDataChannel(const telmora::MethodCall& call, const telmora::Reply& reply) {
+    if (PeerConnection* connection = connectionOf(call, reply)) {
+        answer(reply, connection->closeDataChannel(
+                          call.argument(QStringLiteral("dataChannelId")).toString()));
     }
 }
 

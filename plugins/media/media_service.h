@@ -54,6 +54,7 @@ private:
     void setRemoteDescription(const telmora::MethodCall& call, const telmora::Reply& reply);
     void addCandidate(const telmora::MethodCall& call, const telmora::Reply& reply);
     void dataChannelSend(const telmora::MethodCall& call, const telmora::Reply& reply);
+    void closeDataChannel(const telmora::MethodCall& call, const telmora::Reply& reply);
     void closePeerConnection(const telmora::MethodCall& call, const telmora::Reply& reply);
     void disposePeerConnection(const telmora::MethodCall& call, const telmora::Reply& reply);
     void getDisplayMedia(const telmora::MethodCall& call, const telmora::Reply& reply);

@@ -19,6 +19,7 @@ constexpr guint kJitterLatencyMs = 10;
 constexpr std::chrono::milliseconds kSilenceCheckInterval{1000};
 
 const QString kClosed = QStringLiteral("the peer connection is closed");
+const QString kChannelClosed = QStringLiteral("the data channel is closed");
 
 std::optional<GstWebRTCSDPType> sdpTypeFromText(const QString& type) {
     if (type == QLatin1String("offer")) {
@@ -311,9 +312,37 @@ QString PeerConnection::adoptChannel(GstWebRTCDataChannel* channel,
     }
     wrapped->start(
         channelId,
-        [this](const QString& event, QVariantMap payload) { emitEvent(event, std::move(payload)); },
+        [this, channelId](const QString& event, QVariantMap payload) {
+            const bool closed = event == app::media::event::dataChannelState &&
+                                payload.value(QStringLiteral("state")) == QLatin1String("closed");
+            emitEvent(event, std::move(payload));
+            if (closed) {
+                forgetChannel(channelId);
+            }
+        },
         [this] { return sendableMessageSize_; });
     return channelId;
+}
+
+void PeerConnection::forgetChannel(const QString& channelId) {
+    // Later, not here: the wrapper is in the middle of its own report.
+    QMetaObject::invokeMethod(
+        this,
+        [this, channelId] {
+            const auto it = channels_.find(channelId);
+            if (it == channels_.end()) {
+                return;
+            }
+            for (auto known = channelIds_.begin(); known != channelIds_.end(); ++known) {
+                if (known.value() == channelId) {
+                    channelIds_.erase(known);
+                    break;
+                }
+            }
+            channels_.erase(it);
+            closedChannels_.insert(channelId);
+        },
+        Qt::QueuedConnection);
 }
 
 QString PeerConnection::addCandidate(const QVariantMap& candidate) {
@@ -356,9 +385,24 @@ QString PeerConnection::send(const QString& dataChannelId, const QVariantMap& ar
     }
     const auto it = channels_.find(dataChannelId);
     if (it == channels_.end()) {
-        return QStringLiteral("no such data channel");
+        return closedChannels_.contains(dataChannelId) ? kChannelClosed
+                                                       : QStringLiteral("no such data channel");
     }
     return it->second->send(arguments);
+}
+
+QString PeerConnection::closeDataChannel(const QString& dataChannelId) {
+    if (closed_) {
+        return kClosed;
+    }
+    const auto it = channels_.find(dataChannelId);
+    if (it == channels_.end()) {
+        // Either side may close first; the other's close then has nothing left to do.
+        return closedChannels_.contains(dataChannelId) ? QString()
+                                                       : QStringLiteral("no such data channel");
+    }
+    it->second->close();
+    return {};
 }
 
 QString PeerConnection::setSenderTrack(const QString& kind, const QString& trackId,

@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 #include <QVariantMap>
@@ -58,6 +59,8 @@ public:
                               QString* dataChannelId);
     QString addCandidate(const QVariantMap& candidate);
     QString send(const QString& dataChannelId, const QVariantMap& arguments);
+    // Starts the closing of one channel; its states follow as events on both sides.
+    QString closeDataChannel(const QString& dataChannelId);
     // Feeds the transceiver's sender of the kind from the track (null: detaches it).
     QString setSenderTrack(const QString& kind, const QString& trackId,
                            std::shared_ptr<TrackFanOut> track, const VideoFormat& format);
@@ -91,6 +94,9 @@ private:
     // announced first.
     QString adoptChannel(GstWebRTCDataChannel* channel, const std::shared_ptr<DataChannel>& wrapped,
                          bool openedByPeer);
+    // Once a channel has reported "closed" nothing more can come of it: its wrapper (and with it
+    // webrtcbin's channel) is let go, and only its ID is remembered.
+    void forgetChannel(const QString& channelId);
     QString descriptionText(const char* property) const;
     void applyNegotiatedPayloadTypes();
     void stopPipeline();
@@ -107,6 +113,7 @@ private:
     std::vector<std::unique_ptr<RtpSender>> senders_;
     std::map<QString, std::shared_ptr<DataChannel>> channels_;
     QHash<GstWebRTCDataChannel*, QString> channelIds_;
+    QSet<QString> closedChannels_;
     QStringList remoteVideoTracks_;
     int nextChannel_ = 0;
     int reportedState_ = -1;

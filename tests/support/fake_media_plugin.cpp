@@ -23,6 +23,11 @@ void FakeMediaPlugin::failNext(const QString& method, const QString& message) {
 void FakeMediaPlugin::emitEvent(const QString& peerConnectionId, const QString& event,
                                 QVariantMap payload) {
     payload.insert(QStringLiteral("peerConnectionId"), peerConnectionId);
+    if (event == app::media::event::dataChannel && peers_.contains(peerConnectionId)) {
+        peers_[peerConnectionId].remoteChannels.insert(
+            payload.value(QStringLiteral("dataChannelId")).toString(),
+            payload.value(QStringLiteral("label")).toString());
+    }
     messenger_.sendEvent(app::media::kChannel, event, payload);
 }
 
@@ -164,8 +169,30 @@ void FakeMediaPlugin::handle(const telmora::MethodCall& call, const telmora::Rep
                               call.argument(QStringLiteral("trackId")).toString());
         reply.success();
     } else if (call.method == method::dataChannelSend) {
+        if (target.closedChannels.contains(
+                call.argument(QStringLiteral("dataChannelId")).toString())) {
+            reply.error(QStringLiteral("media error"),
+                        QStringLiteral("the data channel is closed"));
+            return;
+        }
         target.sent.push_back(call.arguments.toMap());
         reply.success();
+    } else if (call.method == method::closeDataChannel) {
+        const QString channelId = call.argument(QStringLiteral("dataChannelId")).toString();
+        if (!target.channels.contains(channelId) && !target.remoteChannels.contains(channelId)) {
+            reply.error(QStringLiteral("media error"), QStringLiteral("no such data channel"));
+            return;
+        }
+        reply.success();
+        // Like the real plug-in: closing a closed channel succeeds and reports nothing new.
+        if (!target.closedChannels.contains(channelId)) {
+            target.closedChannels.insert(channelId);
+            for (const char* state : {"closing", "closed"}) {
+                emitEvent(id, app::media::event::dataChannelState,
+                          {{QStringLiteral("dataChannelId"), channelId},
+                           {QStringLiteral("state"), QString::fromLatin1(state)}});
+            }
+        }
     } else if (call.method == method::closePeerConnection) {
         target.closed = true;
         reply.success();

@@ -22,9 +22,11 @@ struct FakePeer {
     QString id;
     Json configuration;
     Json constraints;
-    QStringList transceivers;             // "audio:sendrecv", ...
-    QHash<QString, QString> channels;     // data channel ID -> label
-    QHash<QString, Json> channelOptions;  // data channel ID -> options
+    QStringList transceivers;                // "audio:sendrecv", ...
+    QHash<QString, QString> channels;        // data channel ID -> label
+    QHash<QString, Json> channelOptions;     // data channel ID -> options
+    QHash<QString, QString> remoteChannels;  // channels the test announced as the peer's -> label
+    QSet<QString> closedChannels;            // IDs closeDataChannel closed
     Json offerConstraints;
     Json answerConstraints;
     Json localDescription;
@@ -59,7 +61,8 @@ public:
     // The next call of the method fails with this message.
     void failNext(const QString& method, const QString& message = QStringLiteral("refused"));
 
-    // Raises a plug-in event for a connection.
+    // Raises a plug-in event for a connection. A "dataChannel" event makes the channel known as
+    // one the peer opened, so that it can be closed.
     void emitEvent(const QString& peerConnectionId, const QString& event, QVariantMap payload = {});
     void emitCandidate(const QString& peerConnectionId, const QString& candidate);
     void emitState(const QString& peerConnectionId, const QString& state);

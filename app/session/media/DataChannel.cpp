@@ -40,6 +40,15 @@ QCoro::Task<MediaReply> DataChannel::sendBinary(QByteArray bytes) {
     return send(std::move(arguments));
 }
 
+QCoro::Task<MediaReply> DataChannel::close() {
+    const QVariantMap arguments{{QStringLiteral("peerConnectionId"), peerConnectionId_},
+                                {QStringLiteral("dataChannelId"), id_}};
+    telmora::Messenger* messenger = messenger_;
+    const telmora::MethodResult result = co_await callChannel(
+        messenger, media::kChannel, media::method::closeDataChannel, arguments);
+    co_return MediaReply::from(result);
+}
+
 QCoro::Task<MediaReply> DataChannel::send(QVariantMap arguments) {
     arguments.insert(QStringLiteral("peerConnectionId"), peerConnectionId_);
     arguments.insert(QStringLiteral("dataChannelId"), id_);

@@ -32,6 +32,9 @@ public:
 
     QCoro::Task<MediaReply> sendText(QString text);
     QCoro::Task<MediaReply> sendBinary(QByteArray bytes);
+    // Asks the plug-in to close the channel; "closing" and "closed" follow as state changes, on
+    // this side and the peer's. Closing a channel that is closed already succeeds.
+    QCoro::Task<MediaReply> close();
 
     std::function<void(DataChannelState)> onStateChange;
     std::function<void(const QString&)> onText;

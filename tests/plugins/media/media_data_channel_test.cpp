@@ -1,6 +1,6 @@
 // Data channels of real webrtcbin connections in one process: what a channel reports once its
-// wrapper or its connection is gone, messages that arrive before anyone listens, and message
-// sizes.
+// wrapper or its connection is gone, messages that arrive before anyone listens, message sizes,
+// and closing one channel.
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -183,6 +183,140 @@ TEST_F(DataChannelTest, WhatThePeerSendsAsTheChannelOpensArrivesInOrder) {
     EXPECT_LT(announced, opened);
     EXPECT_LT(opened, first);
     EXPECT_TRUE(channelOpen(b, channel));
+}
+
+// The state events of one channel, in order.
+std::vector<QString> statesOf(const std::vector<Event>& events, const QString& channelId) {
+    std::vector<QString> states;
+    for (const Event& e : events) {
+        if (e.name == event::dataChannelState && e.payload.value("dataChannelId") == channelId) {
+            states.push_back(e.payload.value("state").toString());
+        }
+    }
+    return states;
+}
+
+// Either end may close a channel. Both ends then report it closed, nothing arrives after
+// "closed", neither end can send on it any more, and the connection's other channels go on.
+// Messages still in flight either way when the close is asked for may be dropped by webrtcbin,
+// so a file's channel is closed once its last acknowledgement has arrived.
+TEST_F(DataChannelTest, ClosingOneChannelClosesBothEndsAndNothingMoreArrives) {
+    QString a;
+    QString b;
+    QString control;
+    openPair(&a, &b, &control);
+    for (const bool openerCloses : {true, false}) {
+        SCOPED_TRACE(openerCloses ? "the opener closes" : "the peer closes");
+        const QString label = openerCloses ? "file-1" : "file-2";
+        const QString own =
+            ok(method::createDataChannel, {{"peerConnectionId", a},
+                                           {"label", label},
+                                           {"options", QVariantMap{{"ordered", true}}}})
+                .value("dataChannelId")
+                .toString();
+        QString theirs;
+        ASSERT_TRUE(tmtest::waitUntil(
+            [&] {
+                theirs = remoteChannel(b, label);
+                return channelOpen(a, own) && !theirs.isEmpty() && channelOpen(b, theirs);
+            },
+            kConnectMs));
+        const QString closer = openerCloses ? a : b;
+        const QString closed = openerCloses ? own : theirs;
+        const QByteArray chunk(16000, 'c');
+        auto burst = [&](int count) {
+            for (int i = 0; i < count; ++i) {
+                sendAsync({{"peerConnectionId", a}, {"dataChannelId", own}, {"binary", chunk}});
+                sendText(b, theirs, QStringLiteral("ack %1").arg(i));
+            }
+        };
+        burst(20);
+        ASSERT_TRUE(tmtest::waitUntil(
+            [&] { return messagesOn(b, theirs).size() == 20 && messagesOn(a, own).size() == 20; },
+            kConnectMs));
+        // More in flight both ways as the close is asked for: webrtcbin may drop it, but none of
+        // it may be reported after "closed".
+        burst(10);
+        ok(method::closeDataChannel, {{"peerConnectionId", closer}, {"dataChannelId", closed}});
+        ASSERT_TRUE(tmtest::waitUntil(
+            [&] {
+                return !statesOf(events_, own).empty() &&
+                       statesOf(events_, own).back() == "closed" &&
+                       statesOf(events_, theirs).back() == "closed";
+            },
+            kConnectMs))
+            << "a: " << statesOf(events_, own).back().toStdString()
+            << ", b: " << statesOf(events_, theirs).back().toStdString();
+        const std::vector<QString> closerStates = statesOf(events_, closed);
+        ASSERT_GE(closerStates.size(), 2u);
+        EXPECT_EQ(closerStates[closerStates.size() - 2], "closing");
+        QTest::qWait(300);  // whatever webrtcbin still had queued
+
+        for (const QString& channel : {own, theirs}) {
+            const int closedAt = [&] {
+                for (size_t i = 0; i < events_.size(); ++i) {
+                    if (events_[i].payload.value("dataChannelId") == channel &&
+                        events_[i].payload.value("state") == "closed") {
+                        return int(i);
+                    }
+                }
+                return -1;
+            }();
+            for (size_t i = size_t(closedAt) + 1; i < events_.size(); ++i) {
+                EXPECT_NE(events_[i].payload.value("dataChannelId"), channel)
+                    << events_[i].name.toStdString() << " after closed";
+            }
+        }
+        EXPECT_LE(messagesOn(b, theirs).size(), 30u);
+        EXPECT_LE(messagesOn(a, own).size(), 30u);
+        for (const auto& [id, channel] : {std::pair{a, own}, std::pair{b, theirs}}) {
+            const telmora::MethodResult late =
+                call(method::dataChannelSend,
+                     {{"peerConnectionId", id}, {"dataChannelId", channel}, {"text", "late"}});
+            EXPECT_FALSE(late.ok());
+            EXPECT_TRUE(late.error().message.contains("closed"))
+                << late.error().message.toStdString();
+            // Closing what is closed already has nothing left to do.
+            ok(method::closeDataChannel, {{"peerConnectionId", id}, {"dataChannelId", channel}});
+        }
+
+        // The control channel is untouched.
+        const size_t before = messagesOn(b, control).size();
+        ok(method::dataChannelSend,
+           {{"peerConnectionId", a}, {"dataChannelId", channels_.value(a)}, {"text", "still"}});
+        ASSERT_TRUE(
+            tmtest::waitUntil([&] { return messagesOn(b, control).size() > before; }, kConnectMs));
+        EXPECT_EQ(messagesOn(b, control).back().value("text").toString(), "still");
+    }
+}
+
+TEST_F(DataChannelTest, ClosingAnUnknownChannelFails) {
+    QString a;
+    QString b;
+    QString control;
+    openPair(&a, &b, &control);
+    struct Case {
+        QString peerConnectionId;
+        QString dataChannelId;
+        const char* reason;
+    };
+    const std::vector<Case> cases{
+        {a, "pc-1-dc-99", "no such data channel"},
+        {a, "", "no such data channel"},
+        // The channel exists, but on the other connection.
+        {b, channels_.value(a), "no such data channel"},
+        {"pc-99", channels_.value(a), "no such peer connection"},
+    };
+    for (const Case& c : cases) {
+        const telmora::MethodResult answer =
+            call(method::closeDataChannel,
+                 {{"peerConnectionId", c.peerConnectionId}, {"dataChannelId", c.dataChannelId}});
+        ASSERT_FALSE(answer.ok()) << c.dataChannelId.toStdString();
+        EXPECT_TRUE(answer.error().message.contains(c.reason))
+            << answer.error().message.toStdString();
+    }
+    EXPECT_EQ(statesOf(events_, channels_.value(a)).back(), "open");
+    EXPECT_EQ(statesOf(events_, control).back(), "open");
 }
 
 // The message size limit is announced in the offer and the answer, on the data channels' m-line.

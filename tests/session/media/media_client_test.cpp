@@ -566,6 +566,57 @@ TEST_F(MediaClientTest, RefusedDataChannelYieldsNothingWithTheReason) {
     EXPECT_TRUE(error.contains(QStringLiteral("too many channels"))) << error.toStdString();
 }
 
+// Either side's channel closes through its own connection; both then report closing and closed,
+// refuse further sends, and a second close has nothing left to do.
+TEST_F(MediaClientTest, ClosingAChannelReachesThePlugInAndEndsItsSends) {
+    ChannelScene scene;
+    openChannels(scene);
+    ASSERT_TRUE(scene.connection);
+    const auto other = connect();
+    ASSERT_TRUE(other);
+    const tmtest::FakePeer* peer = plugin.peer(scene.connection->id());
+    ASSERT_NE(peer, nullptr);
+
+    for (const auto& [channel, log] :
+         {std::pair{scene.local, &scene.localLog}, std::pair{scene.remote, &scene.remoteLog}}) {
+        const MediaReply closed = await(channel->close());
+        ASSERT_TRUE(closed.ok) << closed.error.toStdString();
+        EXPECT_TRUE(peer->closedChannels.contains(channel->id()));
+        ASSERT_TRUE(waitUntil([&] { return channel->state() == DataChannelState::Closed; }));
+        EXPECT_EQ(log->states, (std::vector<DataChannelState>{DataChannelState::Closing,
+                                                              DataChannelState::Closed}));
+        const MediaReply late = await(channel->sendText(QStringLiteral("late")));
+        EXPECT_FALSE(late.ok);
+        EXPECT_TRUE(late.error.contains(QStringLiteral("closed"))) << late.error.toStdString();
+
+        const MediaReply again = await(channel->close());
+        EXPECT_TRUE(again.ok) << again.error.toStdString();
+        deliverPending();
+        EXPECT_EQ(log->states.size(), 2u);
+    }
+    EXPECT_EQ(peer->closedChannels.size(), 2);
+    EXPECT_TRUE(peer->sent.empty());
+    EXPECT_TRUE(plugin.peer(other->id())->closedChannels.isEmpty());
+}
+
+TEST_F(MediaClientTest, ClosingAChannelThePlugInDoesNotKnowFails) {
+    const auto connection = connect();
+    ASSERT_TRUE(connection);
+    DataChannel unknown(&messenger, connection->id(), QStringLiteral("pc-9-dc-9"),
+                        QStringLiteral("control"));
+    const MediaReply closed = await(unknown.close());
+    EXPECT_FALSE(closed.ok);
+    EXPECT_TRUE(closed.error.contains(QStringLiteral("no such data channel")))
+        << closed.error.toStdString();
+    EXPECT_TRUE(plugin.peer(connection->id())->closedChannels.isEmpty());
+
+    // A channel whose connection is gone cannot be closed either.
+    const auto channel = openChannel(*connection, QStringLiteral("control"));
+    ASSERT_TRUE(channel);
+    ASSERT_TRUE(await(connection->dispose()).ok);
+    EXPECT_FALSE(await(channel->close()).ok);
+}
+
 TEST_F(MediaClientTest, CloseAndDisposeReachThePlugIn) {
     const auto connection = connect();
     ASSERT_TRUE(connection);
