@@ -3,6 +3,7 @@
 // devices, so their readers are strict: every key must be there with its exact kind.
 #pragma once
 
+#include <qqmlintegration.h>
 #include <QList>
 #include <QMetaType>
 #include <QObject>
@@ -21,6 +22,7 @@ inline constexpr int kEntryOther = 4;
 
 struct FileEntry {
     Q_GADGET
+    QML_VALUE_TYPE(fileEntry)
     Q_PROPERTY(int entryType MEMBER entryType)
     Q_PROPERTY(qint64 modifiedTime MEMBER modifiedTime)
     Q_PROPERTY(QString name MEMBER name)
@@ -45,6 +47,7 @@ public:
 
 struct DirectoryListing {
     Q_GADGET
+    QML_VALUE_TYPE(directoryListing)
     Q_PROPERTY(QString path MEMBER path)
     Q_PROPERTY(QVariantList entries READ entryValues)
     Q_PROPERTY(int count READ count)
@@ -65,6 +68,7 @@ public:
 
 struct FilePaneLocation {
     Q_GADGET
+    QML_VALUE_TYPE(filePaneLocation)
     Q_PROPERTY(QString homePath MEMBER homePath)
     Q_PROPERTY(bool showHidden MEMBER showHidden)
     Q_PROPERTY(bool isWindows MEMBER isWindows)

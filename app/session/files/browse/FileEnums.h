@@ -2,12 +2,17 @@
 // can name them.
 #pragma once
 
+#include <qqmlintegration.h>
 #include <QObject>
 #include <QString>
 
 namespace app {
 namespace FileEnums {
 Q_NAMESPACE
+QML_ELEMENT
+// JobState and SelectMode both have None: QML names each value through its enumeration
+// (FileEnums.SortBy.Size).
+Q_CLASSINFO("RegisterEnumClassesUnscoped", "false")
 
 // The order of a pane's listing.
 enum class SortBy { Name, Type, Modified, Size };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <qcoro/qcorotask.h>
+#include <qqmlintegration.h>
 #include <QObject>
 #include <QStringList>
 #include <functional>
@@ -39,6 +40,8 @@ struct FetchedListing {
 
 class FilePaneController : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the file transfer manager")
     Q_PROPERTY(bool isLocal READ isLocal CONSTANT)
     Q_PROPERTY(app::FilePaneLocation location READ location NOTIFY locationChanged)
     Q_PROPERTY(app::DirectoryListing listing READ listing NOTIFY listingChanged)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <qcoro/qcorotask.h>
+#include <qqmlintegration.h>
 #include <QObject>
 #include <chrono>
 #include <functional>
@@ -28,6 +29,8 @@ struct FileTransferManagerLinks {
 
 class FileTransferManager : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the session")
     Q_PROPERTY(app::TransferJobList* jobs READ jobs CONSTANT)
     Q_PROPERTY(app::FilePaneController* localPane READ localPane CONSTANT)
     Q_PROPERTY(app::FilePaneController* remotePane READ remotePane CONSTANT)

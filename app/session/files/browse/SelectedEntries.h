@@ -2,6 +2,7 @@
 // be picked) nor the same entry twice.
 #pragma once
 
+#include <qqmlintegration.h>
 #include <QList>
 #include <QObject>
 #include <QVariantList>
@@ -12,6 +13,8 @@ namespace app {
 
 class SelectedEntries : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by a file pane")
     Q_PROPERTY(bool isLocal READ isLocal CONSTANT)
     Q_PROPERTY(QVariantList entries READ entryValues NOTIFY entriesChanged)
     Q_PROPERTY(int count READ count NOTIFY entriesChanged)

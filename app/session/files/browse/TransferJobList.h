@@ -2,6 +2,7 @@
 // their ids come from.
 #pragma once
 
+#include <qqmlintegration.h>
 #include <QList>
 #include <QObject>
 #include <QVariantList>
@@ -16,6 +17,7 @@ namespace app {
 
 struct TransferJob {
     Q_GADGET
+    QML_VALUE_TYPE(transferJob)
     Q_PROPERTY(app::FileEnums::JobState state MEMBER state)
     Q_PROPERTY(qint64 id MEMBER id)
     Q_PROPERTY(double speed MEMBER speed)
@@ -42,6 +44,8 @@ private:
 
 class TransferJobList : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the file transfer manager")
     Q_PROPERTY(QVariantList jobs READ jobValues NOTIFY jobsChanged)
     Q_PROPERTY(int count READ count NOTIFY jobsChanged)
 
