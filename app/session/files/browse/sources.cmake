@@ -1,0 +1,12 @@
+list(APPEND TM_APP_SOURCES
+    session/files/browse/FileEntry.cpp session/files/browse/FileEntry.h
+    session/files/browse/FileEnums.cpp session/files/browse/FileEnums.h
+    session/files/browse/FilePaneController.cpp session/files/browse/FilePaneController.h
+    session/files/browse/FilePathRules.cpp session/files/browse/FilePathRules.h
+    session/files/browse/FileSorting.cpp session/files/browse/FileSorting.h
+    session/files/browse/FileSystemService.cpp session/files/browse/FileSystemService.h
+    session/files/browse/FileTransferManager.cpp session/files/browse/FileTransferManager.h
+    session/files/browse/JsonReads.cpp session/files/browse/JsonReads.h
+    session/files/browse/ReplyWaiter.cpp session/files/browse/ReplyWaiter.h
+    session/files/browse/SelectedEntries.cpp session/files/browse/SelectedEntries.h
+    session/files/browse/TransferJobList.cpp session/files/browse/TransferJobList.h)
