@@ -121,10 +121,13 @@ QCoro::Task<> ChunkedFileReceiver::writeNextChunks() {
         const bool complete = chunk.end() == chunk.fileSize;
         AppLog::logger().debug("RECEIVER: Chunk received {} of {} of {}", chunk.chunkStart,
                                chunk.fileSize, filename_.toStdString());
-        const auto written =
-            co_await runInBackground(pool_, [file = file_, payload = chunk.payload, complete] {
-                return file->append(payload, complete);
-            });
+        // Each step is its own statement: temporaries inside a co_await expression are not safe
+        // with this compiler.
+        auto writing = startInBackground(pool_, [file = file_, payload = chunk.payload, complete] {
+            return file->append(payload, complete);
+        });
+        auto writtenTask = awaitBackground(std::move(writing));
+        const auto written = co_await std::move(writtenTask);
         if (!self) {
             co_return;
         }
@@ -140,7 +143,8 @@ QCoro::Task<> ChunkedFileReceiver::writeNextChunks() {
             state_ = State::Moving;
         }
         const auto sendText = link_.sendText;
-        const bool acknowledged = co_await sendText(chunkAckText(chunk.chunkStart, complete));
+        auto sending = sendText(chunkAckText(chunk.chunkStart, complete));
+        const bool acknowledged = co_await std::move(sending);
         if (!self) {
             co_return;
         }
@@ -164,13 +168,15 @@ QCoro::Task<> ChunkedFileReceiver::writeNextChunks() {
 
 QCoro::Task<> ChunkedFileReceiver::moveIntoPlace() {
     QPointer<ChunkedFileReceiver> self(this);
-    const auto stored = co_await runInBackground(pool_, [file = file_, folder = targetFolder_] {
+    auto moving = startInBackground(pool_, [file = file_, folder = targetFolder_] {
         StoredFile result = ReceivedFileStore::moveToDownloads(file->path(), folder);
         if (result.ok) {
             file->removeEmptyFolder();
         }
         return result;
     });
+    auto storedTask = awaitBackground(std::move(moving));
+    const auto stored = co_await std::move(storedTask);
     if (!self) {
         co_return;
     }

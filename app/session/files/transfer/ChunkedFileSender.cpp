@@ -28,10 +28,8 @@ ChunkedFileSender::ChunkedFileSender(QString path, FileChannelLink link, QThread
       file_(std::make_shared<OutgoingFile>(path_)),
       filename_(QFileInfo(path_).fileName()) {}
 
-ChunkedFileSender::~ChunkedFileSender() {
-    // A read still on the pool keeps the file alive until it is done; it closes with its last
-    // owner.
-}
+// A read still on the pool keeps the file open until it is done; it closes with its last owner.
+ChunkedFileSender::~ChunkedFileSender() = default;
 
 void ChunkedFileSender::start() {
     if (state_ != State::Idle) {
@@ -44,7 +42,11 @@ void ChunkedFileSender::start() {
 
 QCoro::Task<> ChunkedFileSender::open() {
     QPointer<ChunkedFileSender> self(this);
-    const auto opened = co_await runInBackground(pool_, [file = file_] { return file->open(); });
+    // Each step is its own statement: temporaries inside a co_await expression are not safe with
+    // this compiler.
+    auto opening = startInBackground(pool_, [file = file_] { return file->open(); });
+    auto openedTask = awaitBackground(std::move(opening));
+    const auto opened = co_await std::move(openedTask);
     if (!self || state_ != State::Opening) {
         co_return;
     }
@@ -112,8 +114,9 @@ QCoro::Task<bool> ChunkedFileSender::sendChunk() {
     // Never past the size the receiver was told: a file that grows meanwhile is cut there.
     const qint64 wanted = std::max<qint64>(0, std::min(capacity, fileSize_ - chunkStart));
     QPointer<ChunkedFileSender> self(this);
-    const auto read =
-        co_await runInBackground(pool_, [file = file_, wanted] { return file->read(wanted); });
+    auto reading = startInBackground(pool_, [file = file_, wanted] { return file->read(wanted); });
+    auto readTask = awaitBackground(std::move(reading));
+    const auto read = co_await std::move(readTask);
     if (!self || state_ != State::Sending) {
         co_return false;
     }
@@ -140,7 +143,8 @@ QCoro::Task<bool> ChunkedFileSender::sendChunk() {
     }
     // A local copy: the link may go with this sender while the send is under way.
     const auto sendBinary = link_.sendBinary;
-    const bool sent = co_await sendBinary(std::move(message));
+    auto sending = sendBinary(std::move(message));
+    const bool sent = co_await std::move(sending);
     if (!self || state_ != State::Sending) {
         co_return false;
     }

@@ -138,7 +138,8 @@ Json quickSendRecordJson(const FileJobLabel& label, const QDateTime& createAt) {
     record["createAt"] = createAtText(createAt);
     record["progress"] = 0.0;
     // The label's "to" takes the place of the first one.
-    for (const auto& [key, value] : fileJobLabelJson(label).items()) {
+    const Json fields = fileJobLabelJson(label);
+    for (const auto& [key, value] : fields.items()) {
         record[key] = value;
     }
     return record;

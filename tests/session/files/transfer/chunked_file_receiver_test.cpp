@@ -77,7 +77,7 @@ protected:
 };
 
 TEST_F(ChunkedFileReceiverTest, ChunksOutOfOrderAreWrittenInOrderAndAcknowledgedInOrder) {
-    const QByteArray bytes = tmtest::randomBytes(5 * kChunkMessageSize - 7, 11);
+    const QByteArray bytes = tmtest::randomBytes(75000, 11);
     const QList<QByteArray> messages = chunksOf(QStringLiteral("报告.bin"), bytes);
     ASSERT_EQ(messages.size(), 5);
     makeReceiver(bytes.size());
