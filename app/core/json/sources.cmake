@@ -2,4 +2,5 @@
 # parser is the library in CMakeLists.txt.
 list(APPEND TM_APP_SOURCES
     core/json/Json.h
-    core/json/JsonFields.cpp core/json/JsonFields.h)
+    core/json/JsonFields.cpp core/json/JsonFields.h
+    core/json/JsonReads.cpp core/json/JsonReads.h)

@@ -357,18 +357,19 @@ void SessionController::onControlChannelOpen() {
 }
 
 QCoro::Task<std::shared_ptr<DataChannel>> SessionController::openFileChannel(QString label,
-                                                                          QString* error) {
+                                                                             QString* error) {
     const std::shared_ptr<PeerConnection> pc = peerConnection();
     if (!pc) {
         if (error) {
             *error = QStringLiteral("no session");
         }
-        co_return nullptr;
+        co_return std::shared_ptr<DataChannel>();
     }
     // Reliable and ordered, like the control channel.
-    co_return co_await pc->createDataChannel(
-        std::move(label),
-        Json{{"ordered", true}, {"protocol", "sctp"}, {"negotiated", false}, {"id", 0}}, error);
+    Json options = {{"ordered", true}, {"protocol", "sctp"}, {"negotiated", false}, {"id", 0}};
+    QCoro::Task<std::shared_ptr<DataChannel>> made =
+        pc->createDataChannel(std::move(label), std::move(options), error);
+    co_return co_await std::move(made);
 }
 
 }  // namespace app

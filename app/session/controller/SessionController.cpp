@@ -111,14 +111,16 @@ SessionController::SessionController(Dependencies dependencies, Clock nowMs, Ses
             [this](const QString& cmd, const Json& data) {
                 sendChannelCommand(QStringLiteral("file"), cmd, data);
             },
-        .openFileChannel = [this](QString label,
-                                  QString* error) { return openFileChannel(std::move(label), error); },
+        .openFileChannel = [this](
+                               QString label,
+                               QString* error) { return openFileChannel(std::move(label), error); },
         .isHost = [this] { return callRole_ == CallRole::Called; },
         .allows = [this](const QString& flag) { return commands_->permissions().allows(flag); },
         .peerFileFacts =
             [this] {
-                return PeerFileFacts{peerDeviceInfo_.home,
-                                     peerDeviceInfo_.platform == QLatin1String("windows")};
+                return PeerFileFacts{
+                    QString::fromStdString(peerDeviceInfo_.home.value_or(std::string())),
+                    peerDeviceInfo_.platform == std::optional<std::string>("windows")};
             },
         .showSnack = [this](const QString& title, const QString& text) { notify(title, text); },
         .showTransferList = [this] { menu_->handleMenuAction(QStringLiteral("fileTransferList")); },

@@ -5,8 +5,9 @@
 // session's peer connection (PeerConnectionSetup.cpp), hang-up and the wiring of its parts
 // (SessionController.cpp), and the command handlers it registers (ControlCommands.cpp). Its parts
 // (the signalling client, the host service and the host's actions, this device's media, the
-// command dispatcher, the chat, the files, the control panel's model and menu) report through signals or
-// sinks and never include this file. The media plug-in is reached only through its channel.
+// command dispatcher, the chat, the files, the control panel's model and menu) report through
+// signals or sinks and never include this file. The media plug-in is reached only through its
+// channel.
 #pragma once
 
 #include <qcoro/qcorotask.h>

@@ -70,9 +70,8 @@ QVariant QuickSendList::data(const QModelIndex& index, int role) const {
                        ? QVariant(record.value("fileSize", qint64(0)))
                        : QVariant(qint64(0));
         case ProgressRole:
-            return record.value("progress", Json(0.0)).is_number()
-                       ? record.value("progress", 0.0)
-                       : 0.0;
+            return record.value("progress", Json(0.0)).is_number() ? record.value("progress", 0.0)
+                                                                   : 0.0;
         case CreateAtRole:
             return QDateTime::fromString(textField(record, "createAt").value_or(QString()),
                                          Qt::ISODateWithMs);

@@ -179,9 +179,12 @@ QCoro::Task<> SessionFiles::removeForPeer(QString cmd, Json data) {
         co_return;
     }
     QPointer<SessionFiles> self(this);
-    const bool removed = cmd == QLatin1String("removeFile")
-                             ? co_await fileSystem_->deleteLocalFile(*path.value)
-                             : co_await fileSystem_->deleteLocalDirectory(*path.value);
+    bool removed = false;
+    if (cmd == QLatin1String("removeFile")) {
+        removed = co_await fileSystem_->deleteLocalFile(*path.value);
+    } else {
+        removed = co_await fileSystem_->deleteLocalDirectory(*path.value);
+    }
     if (!self) {
         co_return;
     }
@@ -200,8 +203,8 @@ QCoro::Task<> SessionFiles::sendRequestedFile(Json data) {
     const JsonRead<qint64> entryType = readInteger(data, "entryType");
     const JsonRead<QString> to = readText(data, "to");
     const JsonRead<bool> showHidden = readBool(data, "showHidden");
-    for (const QString* error : {&jobId.error, &path.error, &name.error, &entryType.error,
-                                 &to.error}) {
+    for (const QString* error :
+         {&jobId.error, &path.error, &name.error, &entryType.error, &to.error}) {
         if (!error->isEmpty()) {
             AppLog::logger().warn("requestSendFiles dropped: {}", error->toStdString());
             co_return;
@@ -329,7 +332,9 @@ QCoro::Task<> SessionFiles::startFileJob(FileJobLabel label, bool ownJob) {
         }
     };
     const QString path = label.path;
-    entry.sender->onFinished = [this, serial, quick, record, path](const FileSendResult& result) {
+    const qint64 jobId = label.jobId;
+    entry.sender->onFinished = [this, serial, quick, record, path, ownJob,
+                                jobId](const FileSendResult& result) {
         if (result.outcome == FileSendResult::Outcome::Done) {
             if (quick) {
                 quickSends_->setProgress(record, 1.0);
@@ -337,6 +342,10 @@ QCoro::Task<> SessionFiles::startFileJob(FileJobLabel label, bool ownJob) {
         } else {
             if (quick) {
                 quickSends_->setFailed(record);
+            }
+            if (ownJob) {
+                manager_->jobs()->markJobFailed(jobId);
+                ownOutgoingJobs_.erase(jobId);
             }
             transferFailed(QStringLiteral("文件发送失败"),
                            result.outcome == FileSendResult::Outcome::Missing
@@ -446,8 +455,8 @@ void SessionFiles::acceptFileChannel(std::shared_ptr<DataChannel> channel) {
     Transfer& entry = *transfer(serial);
     entry.started = true;
     entry.progress = std::make_unique<TransferProgress>(label.jobId, label.fileSize, quick, now);
-    entry.receiver = std::make_unique<ChunkedFileReceiver>(
-        linkFor(channel), label.fileSize, admission.targetFolder, pool_);
+    entry.receiver = std::make_unique<ChunkedFileReceiver>(linkFor(channel), label.fileSize,
+                                                           admission.targetFolder, pool_);
     const bool ownsJob = admission.ownsJob;
     const auto apply = [this, quick, index, ownsJob](const TransferProgressDecision& decision) {
         if (quick) {
@@ -473,8 +482,9 @@ void SessionFiles::acceptFileChannel(std::shared_ptr<DataChannel> channel) {
         }
     };
     const qint64 fileSize = label.fileSize;
-    entry.receiver->onFinished = [this, serial, apply, quick, index,
-                                  fileSize](const FileReceiveResult& result) {
+    const qint64 jobId = label.jobId;
+    entry.receiver->onFinished = [this, serial, apply, quick, index, fileSize, ownsJob,
+                                  jobId](const FileReceiveResult& result) {
         Transfer* active = transfer(serial);
         if (result.ok) {
             AppLog::logger().info("RECEIVER: File received and copied to: {}",
@@ -488,6 +498,9 @@ void SessionFiles::acceptFileChannel(std::shared_ptr<DataChannel> channel) {
         } else {
             if (quick) {
                 quickSends_->setFailed(index);
+            }
+            if (ownsJob) {
+                manager_->jobs()->markJobFailed(jobId);
             }
             // A complete file that could not be moved is where the user can still find it.
             transferFailed(QStringLiteral("文件接收失败"),

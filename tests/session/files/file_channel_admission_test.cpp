@@ -39,7 +39,8 @@ TEST(FileChannelAdmission, TheHostTakesFilesOnlyWhileFileManagementIsAllowed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto admission = app::admitFileChannel(c.label, true, c.allowed, {}, PathStyle::Posix);
+        const auto admission =
+            app::admitFileChannel(c.label, true, c.allowed, {}, PathStyle::Posix);
         EXPECT_EQ(admission.accepted, c.accepted);
         EXPECT_EQ(admission.targetFolder.toStdString(), c.targetFolder);
         EXPECT_FALSE(admission.ownsJob);
@@ -61,8 +62,8 @@ TEST(FileChannelAdmission, TheControllerTakesOnlyAnswersToItsOwnRequestsIntoTheF
             .accepted);
     EXPECT_FALSE(
         app::admitFileChannel(label(3, "", true), false, true, pending, PathStyle::Posix).accepted);
-    EXPECT_FALSE(
-        app::admitFileChannel(label(3, "/home/me/in/a"), false, true, {}, PathStyle::Posix).accepted);
+    EXPECT_FALSE(app::admitFileChannel(label(3, "/home/me/in/a"), false, true, {}, PathStyle::Posix)
+                     .accepted);
 }
 
 TEST(FileChannelAdmission, PeerPathsAreAbsoluteWithoutDotComponents) {

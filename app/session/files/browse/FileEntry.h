@@ -11,7 +11,7 @@
 #include <QVariantList>
 
 #include "app/core/json/Json.h"
-#include "app/session/files/browse/JsonReads.h"
+#include "app/core/json/JsonReads.h"
 
 namespace app {
 

@@ -18,8 +18,8 @@ Q_CLASSINFO("RegisterEnumClassesUnscoped", "false")
 enum class SortBy { Name, Type, Modified, Size };
 Q_ENUM_NS(SortBy)
 
-// Where one transfer is: a job in the list is never None.
-enum class JobState { None, InProgress, Done };
+// Where one transfer is: a job in the list is never None. Failed: the transfer broke off.
+enum class JobState { None, InProgress, Done, Failed };
 Q_ENUM_NS(JobState)
 
 // Which pane a multiple selection belongs to, and which pane the file manager shows.

@@ -214,10 +214,10 @@ void FilePaneController::transferSelection(const SelectedEntries& selection,
             continue;
         }
         AppLog::logger().info("from.isFile");
-        if (jobId < 0) {
-            jobId = jobs_.addJob(entry);
-        }
-        links_.startFileJob(jobId, entry.path, entry.entryType,
+        // Each file is a job of its own: the receiver reports each file's end under its job, so
+        // a shared job would read done after the first file.
+        const qint64 fileJob = jobId >= 0 ? jobId : jobs_.addJob(entry);
+        links_.startFileJob(fileJob, entry.path, entry.entryType,
                             joinPath(targetStyle, targetFolder, entry.name), entry.size,
                             showHidden);
     }

@@ -78,9 +78,9 @@ public:
     QCoro::Task<> toggleHidden();
     QCoro::Task<> removeEntry(QString path);
     QCoro::Task<> removeEmptyDirectory(QString path);
-    // Sends the selected entries of this pane to the target folder. A local paste runs under
-    // one job (jobId, or a new one for the first file); a remote paste asks the peer for each
-    // file under a job of its own. Folders are not sent.
+    // Sends the selected entries of this pane to the target folder, each file under a job of its
+    // own (a local file under jobId when one is given); a remote paste asks the peer for each
+    // file. Folders are not sent.
     void transferSelection(const SelectedEntries& selection, const TransferTarget& target,
                            qint64 jobId = -1);
     // The peer's answer to a folder request becomes the listing as the peer wrote it: its order

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "app/core/json/Json.h"
-#include "app/session/files/browse/JsonReads.h"
+#include "app/core/json/JsonReads.h"
 
 namespace app {
 

@@ -50,6 +50,16 @@ bool TransferJobList::markJobDone(const Json& data) {
     return true;
 }
 
+bool TransferJobList::markJobFailed(qint64 id) {
+    const int index = indexOfJob(id);
+    if (index < 0 || jobs_[index].state != JobState::InProgress) {
+        return false;
+    }
+    jobs_[index].state = JobState::Failed;
+    emit jobsChanged();
+    return true;
+}
+
 bool TransferJobList::tryUpdateJobProgress(const Json& data) {
     const JsonRead<qint64> id = readInteger(data, "id");
     if (!id) {

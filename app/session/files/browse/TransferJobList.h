@@ -66,6 +66,8 @@ public:
     // {"id", "file_num"}: that job is done. False (and nothing changes) for a malformed report or
     // an id no job has.
     bool markJobDone(const Json& data);
+    // The transfer of a job in progress broke off; false when no such job is in progress.
+    bool markJobFailed(qint64 id);
     // {"id", "file_num", "speed", "finished_size"}: the job's speed. False (and nothing changes)
     // for a malformed report or an id no job has.
     bool tryUpdateJobProgress(const Json& data);

@@ -6,7 +6,6 @@ list(APPEND TM_APP_SOURCES
     session/files/browse/FileSorting.cpp session/files/browse/FileSorting.h
     session/files/browse/FileSystemService.cpp session/files/browse/FileSystemService.h
     session/files/browse/FileTransferManager.cpp session/files/browse/FileTransferManager.h
-    session/files/browse/JsonReads.cpp session/files/browse/JsonReads.h
     session/files/browse/ReplyWaiter.cpp session/files/browse/ReplyWaiter.h
     session/files/browse/SelectedEntries.cpp session/files/browse/SelectedEntries.h
     session/files/browse/TransferJobList.cpp session/files/browse/TransferJobList.h)

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "app/core/json/BoundedJson.h"
+#include "app/core/json/JsonReads.h"
 
 namespace app {
 
@@ -12,22 +13,11 @@ namespace {
 constexpr int kHeaderNesting = 2;
 
 std::optional<qint64> nonNegativeInteger(const Json& object, const char* key) {
-    const auto it = object.find(key);
-    if (it == object.end()) {
+    const JsonRead<qint64> read = readInteger(object, key);
+    if (!read || *read.value < 0) {
         return std::nullopt;
     }
-    if (it->is_number_unsigned()) {
-        const auto value = it->get<std::uint64_t>();
-        if (value > static_cast<std::uint64_t>(std::numeric_limits<qint64>::max())) {
-            return std::nullopt;
-        }
-        return static_cast<qint64>(value);
-    }
-    if (it->is_number_integer()) {
-        const auto value = it->get<std::int64_t>();
-        return value < 0 ? std::nullopt : std::optional<qint64>(value);
-    }
-    return std::nullopt;
+    return read.value;
 }
 
 }  // namespace
@@ -79,11 +69,11 @@ FileChunkParse parseChunk(const QByteArray& message) {
         return {std::nullopt, QStringLiteral("chunk header is not a JSON object")};
     }
     FileChunk chunk;
-    const auto filename = header.find("filename");
-    if (filename == header.end() || !filename->is_string()) {
-        return {std::nullopt, QStringLiteral("chunk header lacks a text \"filename\"")};
+    const JsonRead<QString> filename = readText(header, "filename");
+    if (!filename) {
+        return {std::nullopt, QStringLiteral("chunk header: ") + filename.error};
     }
-    chunk.filename = QString::fromStdString(filename->get<std::string>());
+    chunk.filename = *filename.value;
     const auto chunkStart = nonNegativeInteger(header, "chunkStart");
     if (!chunkStart) {
         return {std::nullopt, QStringLiteral("chunk header lacks a valid \"chunkStart\"")};
@@ -127,19 +117,19 @@ ChunkAckParse parseChunkAck(const QString& text) {
         return {};
     }
     const Json& json = parsed.value;
-    const auto type = json.find("type");
-    if (type == json.end() || !type->is_string()) {
+    const JsonRead<QString> type = readText(json, "type");
+    if (!type) {
         return {};
     }
-    if (type->get<std::string>() != "acknowledge") {
+    if (*type.value != QLatin1String("acknowledge")) {
         return {ChunkAckParse::Kind::OtherType, {}};
     }
     const auto chunk = nonNegativeInteger(json, "acknowledgeChunk");
-    const auto complete = json.find("acknowledgeFile");
-    if (!chunk || complete == json.end() || !complete->is_boolean()) {
+    const JsonRead<bool> complete = readBool(json, "acknowledgeFile");
+    if (!chunk || !complete) {
         return {};
     }
-    return {ChunkAckParse::Kind::Ack, {*chunk, complete->get<bool>()}};
+    return {ChunkAckParse::Kind::Ack, {*chunk, *complete.value}};
 }
 
 bool isSafeFileName(const QString& name, bool windowsRules) {

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "app/core/json/BoundedJson.h"
+#include "app/core/json/JsonReads.h"
 
 namespace app {
 
@@ -15,56 +16,25 @@ std::string createAtText(const QDateTime& createAt) {
     return createAt.toString(Qt::ISODateWithMs).toStdString();
 }
 
-enum class Read { Absent, Ok, WrongKind };
-
-Read readInteger(const Json& object, const char* key, qint64& out) {
-    const auto it = object.find(key);
-    if (it == object.end() || it->is_null()) {
-        return Read::Absent;
+// A required field into out; false with the reason in error when it is missing or not of its kind.
+template <typename T, typename Out>
+bool take(JsonRead<T> read, Out& out, QString& error) {
+    if (!read) {
+        error = read.error;
+        return false;
     }
-    if (it->is_number_unsigned()) {
-        const auto value = it->get<std::uint64_t>();
-        if (value > static_cast<std::uint64_t>(std::numeric_limits<qint64>::max())) {
-            return Read::WrongKind;
-        }
-        out = static_cast<qint64>(value);
-        return Read::Ok;
-    }
-    if (it->is_number_integer()) {
-        out = it->get<std::int64_t>();
-        return Read::Ok;
-    }
-    return Read::WrongKind;
+    out = *read.value;
+    return true;
 }
 
-Read readBool(const Json& object, const char* key, bool& out) {
+// An optional field: absent keeps out as it is; present, it must be of its kind.
+template <typename T, typename Out>
+bool takeOptional(const Json& object, const char* key, JsonRead<T> read, Out& out, QString& error) {
     const auto it = object.find(key);
     if (it == object.end() || it->is_null()) {
-        return Read::Absent;
+        return true;
     }
-    if (!it->is_boolean()) {
-        return Read::WrongKind;
-    }
-    out = it->get<bool>();
-    return Read::Ok;
-}
-
-Read readText(const Json& object, const char* key, QString& out) {
-    const auto it = object.find(key);
-    if (it == object.end() || it->is_null()) {
-        return Read::Absent;
-    }
-    if (!it->is_string()) {
-        return Read::WrongKind;
-    }
-    out = QString::fromStdString(it->get<std::string>());
-    return Read::Ok;
-}
-
-QString fault(Read read, const char* key) {
-    return QString::fromLatin1(read == Read::Absent ? "missing \"%1\""
-                                                    : "\"%1\" has the wrong type")
-        .arg(QLatin1String(key));
+    return take(std::move(read), out, error);
 }
 
 }  // namespace
@@ -97,38 +67,29 @@ FileJobLabelParse parseFileJobLabel(const QString& text) {
         return {std::nullopt, QStringLiteral("label is not a JSON object")};
     }
     FileJobLabel label;
+    QString error;
+    qint64 entryType = label.entryType;
     // Required fields first, in the order the receiver needs them.
-    if (const Read r = readInteger(json, "jobId", label.jobId); r != Read::Ok) {
-        return {std::nullopt, fault(r, "jobId")};
-    }
-    if (const Read r = readBool(json, "isQuickSendFile", label.isQuickSendFile); r != Read::Ok) {
-        return {std::nullopt, fault(r, "isQuickSendFile")};
-    }
-    if (const Read r = readText(json, "path", label.path); r != Read::Ok) {
-        return {std::nullopt, fault(r, "path")};
-    }
-    if (const Read r = readText(json, "to", label.to); r != Read::Ok) {
-        return {std::nullopt, fault(r, "to")};
-    }
-    if (const Read r = readInteger(json, "fileSize", label.fileSize); r != Read::Ok) {
-        return {std::nullopt, fault(r, "fileSize")};
+    const bool read =
+        take(readInteger(json, "jobId"), label.jobId, error) &&
+        take(readBool(json, "isQuickSendFile"), label.isQuickSendFile, error) &&
+        take(readText(json, "path"), label.path, error) &&
+        take(readText(json, "to"), label.to, error) &&
+        take(readInteger(json, "fileSize"), label.fileSize, error) &&
+        takeOptional(json, "entryType", readInteger(json, "entryType"), entryType, error) &&
+        takeOptional(json, "showHidden", readBool(json, "showHidden"), label.showHidden, error) &&
+        takeOptional(json, "isRemote", readBool(json, "isRemote"), label.isRemote, error);
+    if (!read) {
+        return {std::nullopt, QStringLiteral("label: ") + error};
     }
     if (label.fileSize < 0) {
         return {std::nullopt, QStringLiteral("\"fileSize\" is negative")};
     }
-    qint64 entryType = label.entryType;
-    if (const Read r = readInteger(json, "entryType", entryType);
-        r == Read::WrongKind || entryType < std::numeric_limits<int>::min() ||
+    if (entryType < std::numeric_limits<int>::min() ||
         entryType > std::numeric_limits<int>::max()) {
-        return {std::nullopt, fault(Read::WrongKind, "entryType")};
+        return {std::nullopt, QStringLiteral("\"entryType\" is out of range")};
     }
     label.entryType = static_cast<int>(entryType);
-    if (readBool(json, "showHidden", label.showHidden) == Read::WrongKind) {
-        return {std::nullopt, fault(Read::WrongKind, "showHidden")};
-    }
-    if (readBool(json, "isRemote", label.isRemote) == Read::WrongKind) {
-        return {std::nullopt, fault(Read::WrongKind, "isRemote")};
-    }
     return {label, {}};
 }
 

@@ -1,6 +1,8 @@
 // One pane of the file manager: opening folders, history, sorting, deleting and pasting.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <QFileInfo>
 #include <QSignalSpy>
 
@@ -264,18 +266,24 @@ app::TransferTarget targetFolder(const char* folder, bool isWindows, bool showHi
     return target;
 }
 
-TEST_F(FilePaneTest, ALocalPasteSendsEveryFileUnderOneJob) {
+TEST_F(FilePaneTest, ALocalPasteSendsEachFileUnderAJobOfItsOwn) {
     app::SelectedEntries selection(true);
     selection.add(entry("/l/a.txt", "a.txt", 4, 10));
     selection.add(entry("/l/b.bin", "b.bin", 4, 20));
     selection.add(entry("/l/c", "c", 4, 30));
     local.transferSelection(selection, targetFolder("D:\\in", true, true));
-    ASSERT_EQ(jobs.count(), 1);
-    EXPECT_EQ(jobs.jobs()[0].size, 10);  // the first file's size
-    const qint64 id = jobs.jobs()[0].id;
-    EXPECT_EQ(started, (std::vector<StartedJob>{{id, "/l/a.txt", 4, "D:\\in\\a.txt", 10, true},
-                                                {id, "/l/b.bin", 4, "D:\\in\\b.bin", 20, true},
-                                                {id, "/l/c", 4, "D:\\in\\c", 30, true}}));
+    // The receiver reports each file's end under its job: a shared job would read done after
+    // the first file.
+    ASSERT_EQ(jobs.count(), 3);
+    std::vector<qint64> ids;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(jobs.jobs()[i].size, 10 * (i + 1));
+        ids.push_back(jobs.jobs()[i].id);
+    }
+    EXPECT_EQ(std::set<qint64>(ids.begin(), ids.end()).size(), 3u);
+    EXPECT_EQ(started, (std::vector<StartedJob>{{ids[0], "/l/a.txt", 4, "D:\\in\\a.txt", 10, true},
+                                                {ids[1], "/l/b.bin", 4, "D:\\in\\b.bin", 20, true},
+                                                {ids[2], "/l/c", 4, "D:\\in\\c", 30, true}}));
     EXPECT_TRUE(commands.empty());
 }
 

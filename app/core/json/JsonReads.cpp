@@ -1,4 +1,4 @@
-#include "app/session/files/browse/JsonReads.h"
+#include "app/core/json/JsonReads.h"
 
 #include <limits>
 
