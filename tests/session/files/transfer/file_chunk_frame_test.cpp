@@ -13,32 +13,32 @@ TEST(FileChunkFrame, TheHeaderIsCompactJsonInWireOrderFollowedByANewline) {
                          "\n"));
 }
 
-struct HeaderCase {
-    const char* name;  // UTF-8
-    qint64 chunkStart;
-    qint64 fileSize;
-    qint64 headerBytes;  // with the separator
-};
-
-class HeaderLength : public testing::TestWithParam<HeaderCase> {};
-
-TEST_P(HeaderLength, CountsBytesNotCharactersAndTheChunkStaysAtTheMessageSize) {
-    const HeaderCase c = GetParam();
-    const QString name = QString::fromUtf8(c.name);
-    EXPECT_EQ(chunkHeaderBytes(name, c.chunkStart, c.fileSize).size(), c.headerBytes);
-    const qint64 capacity = payloadCapacity(name, c.chunkStart, c.fileSize);
-    EXPECT_EQ(capacity, kChunkMessageSize - c.headerBytes);
-    const QByteArray full = encodeChunk(name, c.chunkStart, c.fileSize, QByteArray(capacity, 'x'));
-    EXPECT_EQ(full.size(), kChunkMessageSize);
+TEST(FileChunkFrame, HeaderLengthCountsBytesNotCharactersAndAFullChunkIsTheMessageSize) {
+    struct Case {
+        const char* name;  // UTF-8
+        qint64 chunkStart;
+        qint64 fileSize;
+        qint64 headerBytes;  // with the separator
+    };
+    const Case cases[] = {
+        {"a.txt", 0, 10, 105},
+        // Two Chinese characters: 6 characters, 10 bytes.
+        {"报告.pdf", 0, 10, 110},
+        // More digits in the offsets make the header longer still.
+        {"报告.pdf", 123456, 999999999, 122},
+        {"a.txt", 15897, 40000, 112},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromUtf8(c.name);
+        EXPECT_EQ(chunkHeaderBytes(name, c.chunkStart, c.fileSize).size(), c.headerBytes);
+        const qint64 capacity = payloadCapacity(name, c.chunkStart, c.fileSize);
+        EXPECT_EQ(capacity, kChunkMessageSize - c.headerBytes);
+        const QByteArray full =
+            encodeChunk(name, c.chunkStart, c.fileSize, QByteArray(capacity, 'x'));
+        EXPECT_EQ(full.size(), kChunkMessageSize);
+    }
 }
-
-INSTANTIATE_TEST_SUITE_P(Names, HeaderLength,
-                         testing::Values(HeaderCase{"a.txt", 0, 10, 105},
-                                         // Two Chinese characters: 6 characters, 10 bytes.
-                                         HeaderCase{"报告.pdf", 0, 10, 110},
-                                         // More digits in the offsets make the header longer still.
-                                         HeaderCase{"报告.pdf", 123456, 999999999, 122},
-                                         HeaderCase{"a.txt", 15897, 40000, 112}));
 
 TEST(FileChunkFrame, AChunkReadsBackWithItsPayloadWhateverItsSize) {
     const QString name = QStringLiteral("报告.pdf");
