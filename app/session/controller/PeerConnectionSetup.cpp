@@ -19,9 +19,10 @@ constexpr double kCandidateProgressStep = 0.05;
 constexpr double kCandidateProgressLimit = 0.8;
 const QString kControlChannelLabel = QStringLiteral("pc1-dc");
 
-Json controlChannelOptions() {
-    // Reliable and ordered: neither a packet lifetime nor a retransmit count is given.
-    return Json{{"ordered", true}, {"protocol", "sctp"}, {"negotiated", false}, {"id", 1}};
+// Reliable and ordered: neither a packet lifetime nor a retransmit count is given. The id only
+// counts for a channel both sides set up by hand, which these are not.
+Json reliableChannelOptions(int id) {
+    return Json{{"ordered", true}, {"protocol", "sctp"}, {"negotiated", false}, {"id", id}};
 }
 
 }  // namespace
@@ -69,7 +70,7 @@ QCoro::Task<std::shared_ptr<PeerSession>> SessionController::openPeerConnection(
     };
     QString channelError;
     std::shared_ptr<DataChannel> channel = co_await pc->createDataChannel(
-        kControlChannelLabel, controlChannelOptions(), &channelError);
+        kControlChannelLabel, reliableChannelOptions(1), &channelError);
     if (!self) {
         co_return std::shared_ptr<PeerSession>();
     }
@@ -365,8 +366,7 @@ QCoro::Task<std::shared_ptr<DataChannel>> SessionController::openFileChannel(QSt
         }
         co_return std::shared_ptr<DataChannel>();
     }
-    // Reliable and ordered, like the control channel.
-    Json options = {{"ordered", true}, {"protocol", "sctp"}, {"negotiated", false}, {"id", 0}};
+    Json options = reliableChannelOptions(0);
     QCoro::Task<std::shared_ptr<DataChannel>> made =
         pc->createDataChannel(std::move(label), std::move(options), error);
     co_return co_await std::move(made);

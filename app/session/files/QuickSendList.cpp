@@ -1,6 +1,6 @@
 #include "app/session/files/QuickSendList.h"
 
-#include "app/core/json/JsonFields.h"
+#include "app/core/json/JsonReads.h"
 
 namespace app {
 
@@ -42,14 +42,6 @@ void QuickSendList::setFailed(int index) {
     changed(index, {FailedRole});
 }
 
-Json QuickSendList::record(int index) const {
-    return valid(index) ? records_[size_t(index)].record : Json();
-}
-
-bool QuickSendList::failed(int index) const {
-    return valid(index) && records_[size_t(index)].failed;
-}
-
 int QuickSendList::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : count();
 }
@@ -62,22 +54,18 @@ QVariant QuickSendList::data(const QModelIndex& index, int role) const {
     const Json& record = row.record;
     switch (role) {
         case ToRole:
-            return textField(record, "to").value_or(QString());
+            return readText(record, "to").value.value_or(QString());
         case PathRole:
-            return textField(record, "path").value_or(QString());
+            return readText(record, "path").value.value_or(QString());
         case FileSizeRole:
-            return record.value("fileSize", Json(0)).is_number_integer()
-                       ? QVariant(record.value("fileSize", qint64(0)))
-                       : QVariant(qint64(0));
+            return readInteger(record, "fileSize").value.value_or(0);
         case ProgressRole:
-            return record.value("progress", Json(0.0)).is_number() ? record.value("progress", 0.0)
-                                                                   : 0.0;
+            return readNumber(record, "progress").value.value_or(0.0);
         case CreateAtRole:
-            return QDateTime::fromString(textField(record, "createAt").value_or(QString()),
+            return QDateTime::fromString(readText(record, "createAt").value.value_or(QString()),
                                          Qt::ISODateWithMs);
         case IsRemoteRole:
-            return record.value("isRemote", Json(false)).is_boolean() &&
-                   record.value("isRemote", false);
+            return readBool(record, "isRemote").value.value_or(false);
         case FailedRole:
             return row.failed;
         default:

@@ -38,9 +38,6 @@ public:
     void setFailed(int index);
 
     int count() const { return int(records_.size()); }
-    // The record as a JSON object, or null for an index that no record has.
-    Json record(int index) const;
-    bool failed(int index) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;

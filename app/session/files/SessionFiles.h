@@ -70,7 +70,6 @@ public:
 
     FileTransferManager* manager() const { return manager_.get(); }
     QuickSendList* quickSends() const { return quickSends_.get(); }
-    FileSystemService& fileSystem() { return *fileSystem_; }
 
     // The file manager page is shown: finished transfers and deletions refresh its panes.
     bool fileManagerOpen() const { return fileManagerOpen_; }
@@ -90,9 +89,6 @@ public:
     // The session ended: requests not answered are forgotten and transfers under way are cut
     // (their temporary files removed). The job list and the quick sends stay.
     void endSession();
-
-    // Transfers with a channel still under way.
-    int activeTransfers() const { return int(transfers_.size()); }
 
 signals:
     void fileManagerOpenChanged();
