@@ -126,6 +126,9 @@ SessionController::SessionController(Dependencies dependencies, Clock nowMs, Ses
         .showTransferList = [this] { menu_->handleMenuAction(QStringLiteral("fileTransferList")); },
         .nowMs = [this] { return nowMs_(); },
     });
+    // Finished transfers refresh the file manager's panes only while its layer is shown.
+    connect(panel_.get(), &ControlPanelModel::fileManagerVisibleChanged, files_.get(),
+            [this] { files_->setFileManagerOpen(panel_->fileManagerVisible()); });
     commands_ = std::make_unique<CommandDispatcher>(
         [this] { return callRole_ == CallRole::Called; },
         PermissionGateLinks{

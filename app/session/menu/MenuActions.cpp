@@ -61,6 +61,11 @@ QCoro::Task<> MenuActions::handleMenuAction(QString action) {
         panel.setStatusPanelVisible(true);
     } else if (action == QLatin1String("fileTransferList") ||
                action == QLatin1String("fileExplorer")) {
+        if (action == QLatin1String("fileExplorer")) {
+            panel.setFileManagerVisible(true);
+        } else {
+            panel.setTransferListVisible(true);
+        }
         deps_.requestPermissionCheck(QStringLiteral("allowFileExplorer"));
         deps_.requirePermission(QStringLiteral("allowFileExplorer"));
     } else if (action == QLatin1String("requestScreen")) {

@@ -20,6 +20,14 @@ void ControlPanelModel::setPermissionsVisible(bool on) {
     update(permissionsVisible_, on, &ControlPanelModel::permissionsVisibleChanged);
 }
 
+void ControlPanelModel::setFileManagerVisible(bool on) {
+    update(fileManagerVisible_, on, &ControlPanelModel::fileManagerVisibleChanged);
+}
+
+void ControlPanelModel::setTransferListVisible(bool on) {
+    update(transferListVisible_, on, &ControlPanelModel::transferListVisibleChanged);
+}
+
 void ControlPanelModel::setKeyboardRowVisible(bool on) {
     update(keyboardRowVisible_, on, &ControlPanelModel::keyboardRowVisibleChanged);
 }
@@ -44,12 +52,16 @@ void ControlPanelModel::toggleMenu() {
 void ControlPanelModel::hideOverlays() {
     setStatusPanelVisible(false);
     setPermissionsVisible(false);
+    setFileManagerVisible(false);
+    setTransferListVisible(false);
     setRemoteVideoShown(false);
 }
 
 void ControlPanelModel::reset() {
     setRemoteVideoShown(false);
     setPermissionsVisible(false);
+    setFileManagerVisible(false);
+    setTransferListVisible(false);
     setKeyboardRowVisible(false);
     setMenuLabelsShown(true);
     setObserverMode(true);

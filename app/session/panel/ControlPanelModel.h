@@ -26,6 +26,8 @@ class ControlPanelModel : public QObject {
     Q_PROPERTY(bool remoteVideoShown READ remoteVideoShown NOTIFY remoteVideoShownChanged)
     Q_PROPERTY(bool menuVisible READ menuVisible NOTIFY menuVisibleChanged)
     Q_PROPERTY(bool permissionsVisible READ permissionsVisible NOTIFY permissionsVisibleChanged)
+    Q_PROPERTY(bool fileManagerVisible READ fileManagerVisible NOTIFY fileManagerVisibleChanged)
+    Q_PROPERTY(bool transferListVisible READ transferListVisible NOTIFY transferListVisibleChanged)
     Q_PROPERTY(bool keyboardRowVisible READ keyboardRowVisible NOTIFY keyboardRowVisibleChanged)
     Q_PROPERTY(bool mousePadMode READ mousePadMode NOTIFY mousePadModeChanged)
     // Watch only: the pointer and the keys send nothing.
@@ -53,6 +55,10 @@ public:
     bool menuVisible() const { return menuVisible_; }
     bool permissionsVisible() const { return permissionsVisible_; }
     void setPermissionsVisible(bool on);
+    bool fileManagerVisible() const { return fileManagerVisible_; }
+    void setFileManagerVisible(bool on);
+    bool transferListVisible() const { return transferListVisible_; }
+    void setTransferListVisible(bool on);
     bool keyboardRowVisible() const { return keyboardRowVisible_; }
     void setKeyboardRowVisible(bool on);
     bool mousePadMode() const { return mousePadMode_; }
@@ -106,6 +112,8 @@ signals:
     void remoteVideoShownChanged();
     void menuVisibleChanged();
     void permissionsVisibleChanged();
+    void fileManagerVisibleChanged();
+    void transferListVisibleChanged();
     void keyboardRowVisibleChanged();
     void mousePadModeChanged();
     void observerModeChanged();
@@ -141,6 +149,8 @@ private:
     bool remoteVideoShown_ = false;
     bool menuVisible_ = true;
     bool permissionsVisible_ = false;
+    bool fileManagerVisible_ = false;
+    bool transferListVisible_ = false;
     bool keyboardRowVisible_ = false;
     bool mousePadMode_ = false;
     bool observerMode_ = true;

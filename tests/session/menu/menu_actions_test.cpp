@@ -112,10 +112,19 @@ TEST_F(MenuActionsTest, EntriesSendTheirCommandsAndAUseRecordNamingBothSides) {
     EXPECT_EQ(record["note"], "");
     EXPECT_EQ(record["status"], 1);
 
+    // The two file entries each open their own layer and close the other.
+    caller->menu()->chooseMenuEntry(entry("fileExplorer"));
+    EXPECT_TRUE(caller->panel()->fileManagerVisible());
+    EXPECT_FALSE(caller->panel()->remoteVideoShown());
+    caller->menu()->chooseMenuEntry(entry("fileTransferList"));
+    EXPECT_TRUE(caller->panel()->transferListVisible());
+    EXPECT_FALSE(caller->panel()->fileManagerVisible());
+    ASSERT_TRUE(waitUntil([&] { return useRecords().size() == 3; }));
+
     // On the host the controlling side is still "from".
     host->menu()->chooseMenuEntry(app::menuIndexOf(host->panel()->menu(), "chat"));
     EXPECT_FALSE(host->panel()->statusPanelVisible());
-    ASSERT_TRUE(waitUntil([&] { return useRecords().size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return useRecords().size() == 4; }));
     EXPECT_EQ(useRecords().back()["fromConnId"], kCallerId);
     EXPECT_EQ(useRecords().back()["toConnId"], kHostId);
     EXPECT_EQ(useRecords().back()["module"], "chat");

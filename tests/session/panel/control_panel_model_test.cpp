@@ -77,11 +77,15 @@ TEST(ControlPanelModelTest, AChangeAnnouncesOnlyItsOwnPropertyAndOnlyWhenItChang
     EXPECT_EQ(spies.take(), (Changes{{"remoteVideoTrackId", 1}}));
     // The overlays close together; what was closed already says nothing.
     model.setPermissionsVisible(true);
+    model.setFileManagerVisible(true);
+    model.setTransferListVisible(true);
     spies.take();
     model.hideOverlays();
-    EXPECT_EQ(
-        spies.take(),
-        (Changes{{"permissionsVisible", 1}, {"remoteVideoShown", 1}, {"statusPanelVisible", 1}}));
+    EXPECT_EQ(spies.take(), (Changes{{"fileManagerVisible", 1},
+                                     {"permissionsVisible", 1},
+                                     {"remoteVideoShown", 1},
+                                     {"statusPanelVisible", 1},
+                                     {"transferListVisible", 1}}));
 }
 
 TEST(ControlPanelModelTest, ResetClosesOverlaysAndKeepsThePanels) {
@@ -94,6 +98,8 @@ TEST(ControlPanelModelTest, ResetClosesOverlaysAndKeepsThePanels) {
     model.toggleMenu();
     model.setStatusPanelVisible(false);
     model.setPermissionsVisible(true);
+    model.setFileManagerVisible(true);
+    model.setTransferListVisible(true);
     model.setKeyboardRowVisible(true);
     model.setMenuLabelsShown(false);
     model.setObserverMode(false);
@@ -106,6 +112,8 @@ TEST(ControlPanelModelTest, ResetClosesOverlaysAndKeepsThePanels) {
     // Reset.
     EXPECT_FALSE(model.remoteVideoShown());
     EXPECT_FALSE(model.permissionsVisible());
+    EXPECT_FALSE(model.fileManagerVisible());
+    EXPECT_FALSE(model.transferListVisible());
     EXPECT_FALSE(model.keyboardRowVisible());
     EXPECT_TRUE(model.menuLabelsShown());
     EXPECT_TRUE(model.observerMode());
