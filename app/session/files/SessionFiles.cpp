@@ -135,6 +135,9 @@ QCoro::Task<> SessionFiles::handleCommand(RoutedCommand command) {
         AppLog::logger().info("get {}", cmd.toStdString());
         co_await removeForPeer(cmd, data);
     } else if (cmd == QLatin1String("fileExploreOperateSuccessfully")) {
+        // The peer answers only a deletion it made, and names nothing: the file manager's delete
+        // flow waits for this after each remote removal and knows itself which item it was.
+        manager_->jobs()->replyWaiter().complete(Json::object());
         links_.showSnack(QStringLiteral("操作成功"), QStringLiteral("操作成功"));
         refreshPanesIfOpen();
     } else if (cmd == QLatin1String("requestSendFiles")) {

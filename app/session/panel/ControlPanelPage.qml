@@ -132,6 +132,16 @@ AppPage {
             }
         }
 
+        // This device's and the peer's files, made while the layer is shown.
+        Loader {
+            objectName: "fileManagerLayer"
+            anchors.fill: parent
+            active: page.panel ? page.panel.fileManagerVisible : false
+            sourceComponent: FileManagerPage {
+                files: page.session ? page.session.files ?? null : null
+            }
+        }
+
         // The permission flags of this device (the peer asked, or the menu entry).
         DevicePermissionPanel {
             objectName: "permissionLayer"

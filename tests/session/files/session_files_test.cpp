@@ -271,6 +271,20 @@ TEST_F(SessionFilesTest, PeerCommandsActOnlyOnAbsolutePathsAndReportOnlyWhatHapp
     EXPECT_EQ(sent("fileExploreOperateSuccessfully").size(), 1u);
 }
 
+TEST_F(SessionFilesTest, ThePeersSuccessEndsTheWaitOfTheDeleteFlow) {
+    app::ReplyWaiter& waiter = files->manager()->jobs()->replyWaiter();
+    // Nobody waits: the answer is shown and ends nothing.
+    await(files->handleCommand(command("fileExploreOperateSuccessfully", Json(""))));
+    EXPECT_FALSE(waiter.isPending());
+    auto waiting = waiter.wait();
+    ASSERT_TRUE(waiter.isPending());
+    await(files->handleCommand(command("fileExploreOperateSuccessfully", Json(""))));
+    const app::JsonRead<Json> reply = await(std::move(waiting));
+    ASSERT_TRUE(reply) << reply.error.toStdString();
+    EXPECT_TRUE(reply.value->is_object());
+    EXPECT_FALSE(waiter.isPending());
+}
+
 TEST_F(SessionFilesTest, ThePeersReportsCountOnlyForJobsWhoseFilesThisSideSends) {
     // A job of this side that the peer is sending (a remote paste) and one this side sends.
     app::FileEntry entry;

@@ -151,16 +151,17 @@ QCoro::Task<> FilePaneController::toggleHidden() {
     co_await refreshPane();
 }
 
-QCoro::Task<> FilePaneController::removeEntry(QString path) {
+QCoro::Task<bool> FilePaneController::removeEntry(QString path) {
     if (!isLocal_) {
         links_.sendFileCommand(QStringLiteral("removeFile"), Json{{"path", path.toStdString()}});
-        co_return;
+        co_return true;
     }
     QPointer<FilePaneController> self(this);
-    co_await files_.deleteLocalFile(path);
+    const bool removed = co_await files_.deleteLocalFile(path);
     if (self) {
         co_await self->refreshPane();
     }
+    co_return removed;
 }
 
 QCoro::Task<> FilePaneController::removeEmptyDirectory(QString path) {
@@ -170,7 +171,9 @@ QCoro::Task<> FilePaneController::removeEmptyDirectory(QString path) {
         co_return;
     }
     // Going back must not land in the folder that is gone, nor in anything that was below it.
-    history_.removeIf([&path](const QString& visited) { return visited.contains(path); });
+    const PathStyle style = pathStyle();
+    history_.removeIf(
+        [&path, style](const QString& visited) { return isPathAtOrBelow(style, visited, path); });
     QPointer<FilePaneController> self(this);
     co_await files_.deleteLocalDirectory(path);
     if (self) {

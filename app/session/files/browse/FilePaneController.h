@@ -76,7 +76,9 @@ public:
     // Sorts the current listing in place too.
     void setSortOrder(SortBy sortBy);
     QCoro::Task<> toggleHidden();
-    QCoro::Task<> removeEntry(QString path);
+    // A local file: true when it is gone. A remote one: the request went out (the peer answers
+    // only a deletion it made).
+    QCoro::Task<bool> removeEntry(QString path);
     QCoro::Task<> removeEmptyDirectory(QString path);
     // Sends the selected entries of this pane to the target folder, each file under a job of its
     // own (a local file under jobId when one is given); a remote paste asks the peer for each

@@ -133,6 +133,14 @@ QString lastPathComponent(PathStyle style, const QString& path) {
     return trimmed.mid(start);
 }
 
+bool isPathAtOrBelow(PathStyle style, const QString& path, const QString& folder) {
+    if (folder.isEmpty() || !path.startsWith(folder)) {
+        return false;
+    }
+    return path.size() == folder.size() || isPathSeparator(style, folder.back()) ||
+           isPathSeparator(style, path.at(folder.size()));
+}
+
 QStringList splitPath(PathStyle style, const QString& path) {
     QStringList parts;
     const qsizetype root = rootLength(style, path);

@@ -33,6 +33,9 @@ QString joinPath(PathStyle style, const QString& folder, const QString& name);
 // one component has the empty text as its parent.
 QString parentPath(PathStyle style, const QString& path);
 
+// path is folder itself or lies below it, component by component: "/a/bc" is not below "/a/b".
+bool isPathAtOrBelow(PathStyle style, const QString& path, const QString& folder);
+
 // The last component ("b" for "/a/b/"); a root gives itself.
 QString lastPathComponent(PathStyle style, const QString& path);
 

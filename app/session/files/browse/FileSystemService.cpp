@@ -113,10 +113,11 @@ JsonRead<Json> FileSystemService::readLocalListing(const QString& requested, boo
         } else if (info.isDir()) {
             entryType = kEntryFolder;
         }
-        // A link that points nowhere has no status of its own to follow; it is described by the
-        // link itself so that one stale link does not hide the whole folder.
+        // An entry whose status cannot be read (gone meanwhile, a name that does not decode, no
+        // access) is still listed, as a plain entry without time or size: one such entry must
+        // not hide the whole folder. A link that points nowhere is described by the link itself.
         if (!info.exists() && !info.isSymLink()) {
-            return Read::failed(QStringLiteral("cannot read %1").arg(full));
+            AppLog::logger().warn("cannot read {}", full.toStdString());
         }
         FileEntry entry;
         entry.entryType = entryType;

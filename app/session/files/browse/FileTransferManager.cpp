@@ -11,6 +11,7 @@ FileTransferManager::FileTransferManager(FileTransferManagerLinks links, FileSys
                                          TransferIdCounter& ids, QObject* parent)
     : QObject(parent),
       links_(std::move(links)),
+      files_(files),
       jobs_(ids, links_.replyTimeout),
       localPane_(true, links_.panes, files, jobs_),
       remotePane_(false, links_.panes, files, jobs_) {}

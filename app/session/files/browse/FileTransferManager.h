@@ -42,6 +42,8 @@ public:
     TransferJobList* jobs() { return &jobs_; }
     FilePaneController* localPane() { return &localPane_; }
     FilePaneController* remotePane() { return &remotePane_; }
+    // This device's files, as the panes read and change them.
+    FileSystemService& fileSystem() { return files_; }
 
     // Both panes back at their home folders with hidden entries off, the local pane first.
     QCoro::Task<> resetFilePanes();
@@ -50,6 +52,7 @@ public:
 
 private:
     FileTransferManagerLinks links_;
+    FileSystemService& files_;
     TransferJobList jobs_;
     FilePaneController localPane_;
     FilePaneController remotePane_;

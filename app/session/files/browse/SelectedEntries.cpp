@@ -14,8 +14,17 @@ QVariantList SelectedEntries::entryValues() const {
     return values;
 }
 
+qsizetype SelectedEntries::indexOf(const QString& path) const {
+    for (qsizetype i = 0; i < entries_.size(); ++i) {
+        if (entries_[i].path == path) {
+            return i;
+        }
+    }
+    return -1;
+}
+
 bool SelectedEntries::add(const FileEntry& entry) {
-    if (entry.entryType == kEntryDotName || entries_.contains(entry)) {
+    if (entry.entryType == kEntryDotName || contains(entry)) {
         return false;
     }
     entries_.append(entry);
@@ -24,9 +33,11 @@ bool SelectedEntries::add(const FileEntry& entry) {
 }
 
 bool SelectedEntries::remove(const FileEntry& entry) {
-    if (!entries_.removeOne(entry)) {
+    const qsizetype at = indexOf(entry.path);
+    if (at < 0) {
         return false;
     }
+    entries_.removeAt(at);
     emit entriesChanged();
     return true;
 }

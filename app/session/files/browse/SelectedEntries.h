@@ -1,5 +1,5 @@
 // A multiple selection in one pane. It never holds a dot-name entry (those are shown but cannot
-// be picked) nor the same entry twice.
+// be picked) nor the same path twice.
 #pragma once
 
 #include <qqmlintegration.h>
@@ -27,7 +27,9 @@ public:
     QVariantList entryValues() const;
     int count() const { return int(entries_.size()); }
     bool isEmpty() const { return entries_.isEmpty(); }
-    bool contains(const FileEntry& entry) const { return entries_.contains(entry); }
+    // Entries are the same when their paths are: a refreshed listing brings new times and sizes.
+    bool contains(const FileEntry& entry) const { return indexOf(entry.path) >= 0; }
+    qsizetype indexOf(const QString& path) const;
 
     // Appends entry unless it is a dot-name or already held; true when it was added.
     bool add(const FileEntry& entry);

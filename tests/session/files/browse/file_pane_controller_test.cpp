@@ -259,6 +259,25 @@ TEST_F(FilePaneTest, LocalDeletionsRefreshThePane) {
     EXPECT_TRUE(local.history().contains(dir.path()));
 }
 
+TEST_F(FilePaneTest, RemovingAFolderForgetsOnlyItsOwnVisits) {
+    makeFolder("a");
+    makeFolder("a/b");
+    makeFolder("a/bc");
+    makeFolder("x");
+    makeFolder("x/a");
+    makeFolder("x/a/b");
+    const QString b = at("a/b");
+    for (const QString& visit : {b, at("a/bc"), at("x/a/b"), at("a")}) {
+        tmtest::await(local.openDirectory(visit));
+    }
+    ASSERT_TRUE(local.history().contains(b));
+    tmtest::await(local.removeEmptyDirectory(b));
+    EXPECT_FALSE(QFileInfo::exists(b));
+    EXPECT_FALSE(local.history().contains(b));
+    EXPECT_TRUE(local.history().contains(at("a/bc")));
+    EXPECT_TRUE(local.history().contains(at("x/a/b")));
+}
+
 app::TransferTarget targetFolder(const char* folder, bool isWindows, bool showHidden) {
     app::TransferTarget target;
     target.location = {QStringLiteral("/home"), showHidden, isWindows};
@@ -344,6 +363,21 @@ TEST_F(FilePaneTest, NothingTravelsFromTheWrongPaneNorAsAFolder) {
     remote.transferSelection(remoteFolder, targetFolder("/in", false, false));
     EXPECT_TRUE(commands.empty());
     EXPECT_EQ(jobs.count(), 1);
+}
+
+TEST(SelectedEntries, AnEntryIsKnownByItsPath) {
+    app::SelectedEntries selection(true);
+    FileEntry before = entry("/a", "a", 4, 1);
+    ASSERT_TRUE(selection.add(before));
+    // The same file after a refresh: new time and size.
+    FileEntry after = before;
+    after.modifiedTime = 1700000000;
+    after.size = 99;
+    EXPECT_TRUE(selection.contains(after));
+    EXPECT_FALSE(selection.add(after));
+    EXPECT_FALSE(selection.contains(entry("/b", "a", 4, 1)));
+    EXPECT_TRUE(selection.remove(after));
+    EXPECT_TRUE(selection.isEmpty());
 }
 
 TEST(SelectedEntries, HoldsNoDotNameAndNoEntryTwice) {

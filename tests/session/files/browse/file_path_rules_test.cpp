@@ -1,6 +1,8 @@
 // Joining and splitting pane paths under the POSIX and the Windows rules.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "app/session/files/browse/FilePathRules.h"
 
 namespace {
@@ -137,6 +139,30 @@ TEST(FilePathRules, SplitPartsJoinBackToThePath) {
             rebuilt = app::joinPath(style, rebuilt, part);
         }
         EXPECT_EQ(rebuilt, QString::fromUtf8(path));
+    }
+}
+
+TEST(FilePathRules, AtOrBelowGoesByWholeComponents) {
+    using app::PathStyle;
+    const std::tuple<PathStyle, const char*, const char*, bool> cases[] = {
+        {PathStyle::Posix, "/a/b", "/a/b", true},
+        {PathStyle::Posix, "/a/b/c", "/a/b", true},
+        {PathStyle::Posix, "/a/b/c", "/a/b/", true},
+        {PathStyle::Posix, "/a/bc", "/a/b", false},
+        {PathStyle::Posix, "/x/a/b", "/a/b", false},
+        {PathStyle::Posix, "/a", "/a/b", false},
+        {PathStyle::Posix, "/anything", "/", true},
+        {PathStyle::Posix, "/a", "", false},
+        {PathStyle::Posix, "/a\\b", "/a", false},
+        {PathStyle::Windows, "C:\\a\\b", "C:\\a", true},
+        {PathStyle::Windows, "C:\\a/b", "C:\\a", true},
+        {PathStyle::Windows, "C:\\ab", "C:\\a", false},
+        {PathStyle::Windows, "C:\\a", "C:\\", true},
+    };
+    for (const auto& [style, path, folder, below] : cases) {
+        EXPECT_EQ(app::isPathAtOrBelow(style, QString::fromUtf8(path), QString::fromUtf8(folder)),
+                  below)
+            << path << " in " << folder;
     }
 }
 

@@ -1,6 +1,9 @@
 // Reading and changing this device's files for the file manager.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+#include <QFile>
 #include <QFileInfo>
 #include <map>
 
@@ -81,6 +84,20 @@ TEST_F(FileSystemServiceTest, WhatIsNoReadableFolderFailsTheListing) {
         EXPECT_FALSE(listed.error.isEmpty());
         EXPECT_FALSE(files.listLocalDirectorySync(path));
     }
+}
+
+TEST_F(FileSystemServiceTest, AnEntryWhoseStatusCannotBeReadIsStillListed) {
+    // A name that is not valid text cannot be looked up again under its decoded name.
+    const QByteArray raw = QFile::encodeName(at("folder")) + "/bad\xff\xfename";
+    const int fd = ::open(raw.constData(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    const auto listed = tmtest::await(files.listLocalDirectory(at("folder"), true));
+    ASSERT_TRUE(listed) << listed.error.toStdString();
+    const auto entries = byName(*listed.value);
+    EXPECT_EQ(entries.size(), 2u);
+    EXPECT_TRUE(entries.contains("inside"));
+    EXPECT_TRUE(files.listLocalDirectorySync(at("folder")));
 }
 
 TEST_F(FileSystemServiceTest, DeletingAFileIsReportedOnlyWhenItWorked) {
