@@ -244,6 +244,19 @@ TEST_F(ControlPanelPageTest, PointerOverTheVideoGoesOutInHostPixels) {
     EXPECT_EQ(session.mouse.back().dump(), R"({"mask":8,"x":100.0,"y":120.0})");
 }
 
+TEST_F(ControlPanelPageTest, TheFileManagerIsMadeWhileItsFlagIsOnUnderTheMenuRail) {
+    ASSERT_TRUE(open());
+    EXPECT_EQ(item("fileManagerPage"), nullptr);
+    session.panel.setFileManagerVisible(true);
+    ASSERT_TRUE(waitUntil([this] { return item("fileManagerPage") != nullptr; }));
+    EXPECT_TRUE(item("fileManagerPage")->isVisible());
+    EXPECT_EQ(item("fileManagerPage")->width(), 1280);
+    click(item("menuButton"));
+    EXPECT_EQ(userCalls(), QStringList{"toggleMenu"});
+    session.panel.setFileManagerVisible(false);
+    ASSERT_TRUE(waitUntil([this] { return item("fileManagerPage") == nullptr; }));
+}
+
 TEST_F(ControlPanelPageTest, EscapeGoesToTheHostInControlModeAndAsksToLeaveInObserverMode) {
     ASSERT_TRUE(open());
     QObject* leaveDialog = window->findChild<QObject*>("leaveDialog");
