@@ -147,6 +147,46 @@ bool AppInstance::click(int x, int y) {
         .has_value();
 }
 
+bool AppInstance::longPress(int x, int y, int holdMs) {
+    const auto window = waitForWindow();
+    if (!window) {
+        return false;
+    }
+    xdotool(display_, {QStringLiteral("windowraise"), *window});
+    xdotool(display_, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), *window});
+    if (!xdotool(display_, {QStringLiteral("mousemove"), QStringLiteral("--window"), *window,
+                            QString::number(x), QString::number(y), QStringLiteral("mousedown"),
+                            QStringLiteral("1")})) {
+        return false;
+    }
+    QThread::msleep(holdMs);
+    return xdotool(display_, {QStringLiteral("mouseup"), QStringLiteral("1")}).has_value();
+}
+
+bool AppInstance::typeInWindow(const QString& title, const QString& text, const QString& thenKey) {
+    std::optional<QString> found;
+    for (int attempt = 0; attempt < 100 && !found; ++attempt) {
+        const auto ids =
+            xdotool(display_, {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                               QStringLiteral("--name"), title});
+        if (ids && !ids->isEmpty()) {
+            found = ids->split(QLatin1Char('\n')).last();
+        } else {
+            QThread::msleep(100);
+        }
+    }
+    if (!found) {
+        return false;
+    }
+    xdotool(display_, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), *found});
+    xdotool(display_, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), *found});
+    if (!xdotool(display_,
+                 {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text})) {
+        return false;
+    }
+    return thenKey.isEmpty() || xdotool(display_, {QStringLiteral("key"), thenKey}).has_value();
+}
+
 bool AppInstance::clickUntil(int x, int y, const QString& text, int attempts) {
     const int wanted = int(output().count(text)) + 1;
     for (int attempt = 0; attempt < attempts; ++attempt) {

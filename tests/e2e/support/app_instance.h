@@ -61,8 +61,13 @@ public:
     // Clicks until the output holds the text once more than before (a click in the moment the
     // window appears can be lost, like a key).
     bool clickUntil(int x, int y, const QString& text, int attempts = 10);
+    // Presses the left button at a window point, holds it for holdMs and releases it.
+    bool longPress(int x, int y, int holdMs = 900);
     // Types the text into the focused field.
     bool type(const QString& text);
+    // Types the text, then the key, into another top-level window of this app (a dialog) found by
+    // its title; false when no such window shows up in time.
+    bool typeInWindow(const QString& title, const QString& text, const QString& thenKey = {});
     // The stored preferences file as JSON (empty object when there is none).
     QByteArray preferences() const;
 
