@@ -2,11 +2,15 @@
 //   raw   the bare data channel of the media plug-in over loopback in this process: a stream of
 //         random bytes in 16000-byte chunk messages, acknowledged one by one, with a window of
 //         unacknowledged chunks; one row per window.
+//   app   disk to disk between two installations in a real session: a file copied through the
+//         controller's file manager to the host and back, CPU and peak memory of both
+//         programs, and how long the controller's window went without drawing meanwhile.
 // Exit code 0 when every stream arrived whole (hash checked), else 1.
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <cstdio>
 
+#include "bench/files/app_mode.h"
 #include "bench/files/raw_mode.h"
 
 namespace {
@@ -35,6 +39,26 @@ bool printRawRows(const std::vector<RawRow>& rows) {
     return allWhole;
 }
 
+bool printAppRows(const std::vector<filesbench::AppRow>& rows) {
+    std::printf("%-20s %7s %8s %8s %10s %10s %9s %9s %10s %s\n", "direction", "MB", "s", "MB/s",
+                "host CPU", "ctrl CPU", "host MB", "ctrl MB", "still ms", "check");
+    bool allWhole = !rows.empty();
+    for (const filesbench::AppRow& row : rows) {
+        const bool whole = row.hashesMatch && row.error.isEmpty();
+        allWhole = allWhole && whole;
+        const double megabytes = double(row.bytes) / kMiB;
+        std::printf(
+            "%-20s %7.0f %8.2f %8.1f %10.0f %10.0f %9.0f %9.0f %10.0f %s\n",
+            qPrintable(row.direction), megabytes, row.seconds,
+            row.seconds > 0 ? megabytes / row.seconds : 0.0, row.usage.host.cpuPercent,
+            row.usage.controller.cpuPercent, double(row.usage.host.peakMemoryKb) / 1024.0,
+            double(row.usage.controller.peakMemoryKb) / 1024.0, row.longestStillMs,
+            whole ? "hash ok"
+                  : qPrintable(row.error.isEmpty() ? QStringLiteral("hash differs") : row.error));
+    }
+    return allWhole;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -42,7 +66,7 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("File transfer throughput"));
     parser.addHelpOption();
-    const QCommandLineOption mode(QStringLiteral("mode"), QStringLiteral("raw"),
+    const QCommandLineOption mode(QStringLiteral("mode"), QStringLiteral("raw or app"),
                                   QStringLiteral("mode"), QStringLiteral("raw"));
     const QCommandLineOption size(QStringLiteral("size-mb"),
                                   QStringLiteral("Bytes per stream, in MB (2^20 bytes)."),
@@ -57,8 +81,9 @@ int main(int argc, char** argv) {
     parser.addOptions({mode, size, windows, timeout});
     parser.process(application);
 
-    if (parser.value(mode) != QLatin1String("raw")) {
-        std::fprintf(stderr, "unknown mode \"%s\" (known: raw)\n", qPrintable(parser.value(mode)));
+    const QString modeName = parser.value(mode);
+    if (modeName != QLatin1String("raw") && modeName != QLatin1String("app")) {
+        std::fprintf(stderr, "unknown mode \"%s\" (known: raw, app)\n", qPrintable(modeName));
         return 2;
     }
     RawOptions options;
@@ -84,6 +109,14 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    if (modeName == QLatin1String("app")) {
+        filesbench::AppOptions appOptions;
+        appOptions.bytes = options.bytes;
+        appOptions.timeoutSeconds = options.timeoutSeconds;
+        std::printf("two installations, file manager paste, %lld MB each way\n",
+                    static_cast<long long>(megabytes));
+        return printAppRows(filesbench::runAppMode(appOptions)) ? 0 : 1;
+    }
     std::printf(
         "raw data channel, loopback in one process, %lld MB per stream, 16000-byte "
         "chunks\n",
