@@ -426,7 +426,16 @@ QCoro::Task<> FileManagerPageState::deleteEntry(FilePaneController* pane, FileEn
         }
         co_return;
     } else {
-        const JsonRead<Json> read = FileSystemService::readLocalListing(entry.path, true);
+        if (!manager_) {
+            co_return;
+        }
+        // Read on the pool: a large folder must not hold up the window.
+        QCoro::Task<JsonRead<Json>> reading =
+            manager_->fileSystem().listLocalDirectory(entry.path, true);
+        const JsonRead<Json> read = co_await std::move(reading);
+        if (!self || !held) {
+            co_return;
+        }
         JsonRead<DirectoryListing> listing = read ? DirectoryListing::fromJson(*read.value)
                                                   : JsonRead<DirectoryListing>::failed(read.error);
         if (!listing) {
