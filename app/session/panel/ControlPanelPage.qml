@@ -142,10 +142,11 @@ AppPage {
             sourceComponent: Rectangle {
                 color: "white"
 
-                // Nothing under the layer takes the pointer while it is shown.
+                // Nothing under the layer takes the pointer while it is shown, hovering included.
                 MouseArea {
                     anchors.fill: parent
                     acceptedButtons: Qt.AllButtons
+                    hoverEnabled: true
                 }
 
                 Flickable {
