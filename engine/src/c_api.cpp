@@ -1,4 +1,5 @@
 // The C interface over Engine.
+#include <QApplication>
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QScreen>
@@ -30,7 +31,9 @@ QString fromUtf8OrEmpty(const char* text) {
     return text ? QString::fromUtf8(text) : QString();
 }
 
-std::unique_ptr<QGuiApplication> g_application;  // the process's UI application
+// The process's UI application. A QApplication, not only a QGuiApplication: the file selection
+// plug-in shows a widget dialog.
+std::unique_ptr<QApplication> g_application;
 int g_argc = 1;
 char* g_argv[2] = {nullptr, nullptr};
 
@@ -50,7 +53,7 @@ int TmEngineInitialize(const char* program_path) {
         qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
     }
     // Arguments go to the app through the engine project, not to Qt.
-    g_application = std::make_unique<QGuiApplication>(g_argc, g_argv);
+    g_application = std::make_unique<QApplication>(g_argc, g_argv);
     return 0;
 }
 
@@ -161,7 +164,9 @@ int TmEngineQuitOnSignals(const int* signal_numbers, int count) {
     if (!signal_numbers || count < 0) {
         return 1;
     }
-    return telmora::quitEventLoopOnSignals(std::vector<int>(signal_numbers, signal_numbers + count)) ? 0 : 1;
+    return telmora::quitEventLoopOnSignals(std::vector<int>(signal_numbers, signal_numbers + count))
+               ? 0
+               : 1;
 }
 
 void TmEngineShutdown(void) {

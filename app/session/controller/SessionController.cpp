@@ -7,6 +7,8 @@
 #include "app/core/device/facts/SystemFacts.h"
 #include "app/core/logging/AppLog.h"
 #include "app/core/platform/ChannelCall.h"
+#include "app/core/platform/FilePicker.h"
+#include "app/core/platform/OpenWithSystem.h"
 #include "app/core/routing/ControllerRegistry.h"
 #include "app/core/routing/Router.h"
 #include "app/core/services/Notifier.h"
@@ -125,6 +127,12 @@ SessionController::SessionController(Dependencies dependencies, Clock nowMs, Ses
         .showSnack = [this](const QString& title, const QString& text) { notify(title, text); },
         .showTransferList = [this] { menu_->handleMenuAction(QStringLiteral("fileTransferList")); },
         .nowMs = [this] { return nowMs_(); },
+        .pickFile =
+            [picker = FilePicker(messenger_)]() mutable {
+                return picker.pickFile(QStringLiteral("选择要发送的文件"));
+            },
+        .openWithSystem = [this](const QString& path,
+                                 bool folder) { app::openWithSystem(messenger_, path, folder); },
     });
     // Finished transfers refresh the file manager's panes only while its layer is shown.
     connect(panel_.get(), &ControlPanelModel::fileManagerVisibleChanged, files_.get(),

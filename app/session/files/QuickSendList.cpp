@@ -6,13 +6,13 @@ namespace app {
 
 QuickSendList::QuickSendList(QObject* parent) : QAbstractListModel(parent) {}
 
-int QuickSendList::append(Json record) {
+int QuickSendList::append(Json record, bool received) {
     if (!record.is_object()) {
         record = Json::object();
     }
     const int index = count();
     beginInsertRows({}, index, index);
-    records_.push_back({std::move(record), false});
+    records_.push_back({std::move(record), received, false});
     endInsertRows();
     emit countChanged();
     return index;
@@ -68,6 +68,8 @@ QVariant QuickSendList::data(const QModelIndex& index, int role) const {
             return readBool(record, "isRemote").value.value_or(false);
         case FailedRole:
             return row.failed;
+        case ReceivedRole:
+            return row.received;
         default:
             return {};
     }
@@ -80,7 +82,8 @@ QHash<int, QByteArray> QuickSendList::roleNames() const {
             {ProgressRole, "progress"},
             {CreateAtRole, "createAt"},
             {IsRemoteRole, "isRemote"},
-            {FailedRole, "failed"}};
+            {FailedRole, "failed"},
+            {ReceivedRole, "received"}};
 }
 
 void QuickSendList::changed(int index, const QList<int>& roles) {

@@ -24,15 +24,16 @@ public:
         ProgressRole,  // 0.0 .. 1.0
         CreateAtRole,
         IsRemoteRole,
-        FailedRole,  // the transfer broke off; progress stays where it was
+        FailedRole,    // the transfer broke off; progress stays where it was
+        ReceivedRole,  // this side received the file (else it sent it)
     };
     Q_ENUM(Role)
 
     explicit QuickSendList(QObject* parent = nullptr);
 
     // Appends the record (a JSON object with the label's keys, "progress" and "createAt") and
-    // yields its index.
-    int append(Json record);
+    // yields its index. received: the file came from the peer, whatever this side's role.
+    int append(Json record, bool received);
     void setProgress(int index, double progress);
     void setTo(int index, const QString& to);
     void setFailed(int index);
@@ -49,6 +50,7 @@ signals:
 private:
     struct Row {
         Json record;
+        bool received = false;
         bool failed = false;
     };
     bool valid(int index) const { return index >= 0 && index < count(); }

@@ -319,9 +319,11 @@ QCoro::Task<> SessionFiles::startFileJob(FileJobLabel label, bool ownJob) {
         co_return;
     }
     const bool quick = label.isQuickSendFile;
-    const int record = quick ? quickSends_->append(quickSendRecordJson(
-                                   label, QDateTime::fromMSecsSinceEpoch(links_.nowMs())))
-                             : -1;
+    const int record =
+        quick
+            ? quickSends_->append(
+                  quickSendRecordJson(label, QDateTime::fromMSecsSinceEpoch(links_.nowMs())), false)
+            : -1;
     if (ownJob) {
         ownOutgoingJobs_.insert(label.jobId);
     }
@@ -402,20 +404,44 @@ void SessionFiles::runSender(quint64 serial) {
     active->sender->start();
 }
 
+void SessionFiles::quickSendFile() {
+    pickAndQuickSend();
+}
+
+QCoro::Task<> SessionFiles::pickAndQuickSend() {
+    QPointer<SessionFiles> self(this);
+    // Awaited as a named local: GCC 12 can destroy a temporary inside co_await twice.
+    QCoro::Task<std::optional<PickedFile>> picking = links_.pickFile();
+    const std::optional<PickedFile> picked = co_await std::move(picking);
+    if (!self || !picked) {
+        co_return;
+    }
+    AppLog::logger().info("{}", picked->name.toStdString());
+    quickSend(picked->path, picked->size);
+}
+
 void SessionFiles::quickSendFile(const QString& path) {
     const QFileInfo file(path);
     if (path.isEmpty() || !file.isFile()) {
         return;
     }
     AppLog::logger().info("{}", file.fileName().toStdString());
+    quickSend(file.absoluteFilePath(), file.size());
+}
+
+void SessionFiles::quickSend(const QString& path, qint64 size) {
     FileJobLabel label;
     label.jobId = 0;
-    label.path = file.absoluteFilePath();
+    label.path = path;
     label.entryType = 4;
-    label.fileSize = file.size();
+    label.fileSize = size;
     label.showHidden = true;
     label.isQuickSendFile = true;
     startFileJob(std::move(label), false);
+}
+
+void SessionFiles::openWithSystem(const QString& path, bool folder) {
+    links_.openWithSystem(path, folder);
 }
 
 void SessionFiles::acceptFileChannel(std::shared_ptr<DataChannel> channel) {
@@ -448,7 +474,7 @@ void SessionFiles::acceptFileChannel(std::shared_ptr<DataChannel> channel) {
     AppLog::logger().info("{}", jsonForLog(record));
     int index = -1;
     if (quick) {
-        index = quickSends_->append(record);
+        index = quickSends_->append(record, true);
         AppLog::logger().info("fileTransferListIndex: {}", index);
         if (links_.isHost()) {
             links_.showTransferList();

@@ -13,6 +13,7 @@
 #include <memory>
 #include <set>
 
+#include "app/core/platform/FilePicker.h"
 #include "app/session/commands/CommandRoutes.h"
 #include "app/session/files/QuickSendList.h"
 #include "app/session/files/browse/FileSystemService.h"
@@ -46,6 +47,10 @@ struct SessionFilesLinks {
     std::function<void()> showTransferList;
     // Milliseconds since the epoch.
     std::function<qint64()> nowMs;
+    // The user picks one file of this device (nothing when cancelled).
+    std::function<QCoro::Task<std::optional<PickedFile>>()> pickFile;
+    // The desktop opens the file, or with folder the folder that holds it.
+    std::function<void(const QString& path, bool folder)> openWithSystem;
 };
 
 struct SessionFilesTiming {
@@ -83,8 +88,12 @@ public:
     // Sends one file on a channel of its own. ownJob: the job is in this side's list (a paste
     // this side started), so the peer's reports on it apply here.
     QCoro::Task<> startFileJob(FileJobLabel label, bool ownJob);
-    // Quick send of one file of this device to the peer's receive folder.
+    // Quick send of one file of this device to the peer's receive folder: the file the user
+    // picks, or the one named.
+    Q_INVOKABLE void quickSendFile();
     Q_INVOKABLE void quickSendFile(const QString& path);
+    // A received file, or with folder the folder it is in, opened by the desktop.
+    Q_INVOKABLE void openWithSystem(const QString& path, bool folder = false);
 
     // The session ended: requests not answered are forgotten and transfers under way are cut
     // (their temporary files removed). The job list and the quick sends stay.
@@ -95,6 +104,9 @@ signals:
 
 private:
     struct Transfer;
+
+    QCoro::Task<> pickAndQuickSend();
+    void quickSend(const QString& path, qint64 size);
 
     QCoro::Task<> sendRemoteDirListing(Json data);
     QCoro::Task<> removeForPeer(QString cmd, Json data);

@@ -132,6 +132,64 @@ AppPage {
             }
         }
 
+        // Quick sends: the button that sends a file of this device, and the list of every quick
+        // send. Fixed sizes: TransferListPanel.qml lists where everything sits.
+        Loader {
+            objectName: "transferListLayer"
+            anchors.fill: parent
+            active: page.panel ? page.panel.transferListVisible : false
+            visible: active
+            sourceComponent: Rectangle {
+                color: "white"
+
+                // Nothing under the layer takes the pointer while it is shown, hovering included.
+                MouseArea {
+                    anchors.fill: parent
+                    acceptedButtons: Qt.AllButtons
+                    hoverEnabled: true
+                }
+
+                Flickable {
+                    anchors.fill: parent
+                    contentWidth: width
+                    contentHeight: transferColumn.implicitHeight
+                    boundsBehavior: Flickable.StopAtBounds
+                    clip: true
+                    ScrollBar.vertical: ScrollBar {}
+
+                    Column {
+                        id: transferColumn
+                        width: parent.width
+
+                        Item {
+                            width: 1
+                            height: 28
+                        }
+                        Button {
+                            objectName: "quickSendButton"
+                            x: 24
+                            width: 240
+                            height: 48
+                            topInset: 0
+                            bottomInset: 0
+                            highlighted: true
+                            text: "选择要发送的文件"
+                            onClicked: page.session.files.quickSendFile()
+                        }
+                        Item {
+                            width: 1
+                            height: 10
+                        }
+                        TransferListPanel {
+                            width: transferColumn.width
+                            model: page.session ? page.session.files.quickSends : null
+                            opener: page.session ? page.session.files : null
+                        }
+                    }
+                }
+            }
+        }
+
         // This device's and the peer's files, made while the layer is shown.
         Loader {
             objectName: "fileManagerLayer"

@@ -21,12 +21,15 @@ TEST(QuickSendList, RowsShowTheirRecordAndEachChangeNamesItsRowAndRole) {
                                {"progress", 0.0},
                                {"path", "/home/me/a.txt"},
                                {"fileSize", 12},
-                               {"isRemote", false}}),
+                               {"isRemote", false}},
+                          false),
               0);
-    EXPECT_EQ(list.append(Json{{"to", "/r/b.txt"}, {"path", "/x/b.txt"}}), 1);
+    EXPECT_EQ(list.append(Json{{"to", "/r/b.txt"}, {"path", "/x/b.txt"}}, true), 1);
     EXPECT_EQ(count.count(), 2);
 
     EXPECT_EQ(roleOf(list, 0, QuickSendList::PathRole).toString(), "/home/me/a.txt");
+    EXPECT_FALSE(roleOf(list, 0, QuickSendList::ReceivedRole).toBool());
+    EXPECT_TRUE(roleOf(list, 1, QuickSendList::ReceivedRole).toBool());
     EXPECT_EQ(roleOf(list, 0, QuickSendList::FileSizeRole).toLongLong(), 12);
     EXPECT_EQ(roleOf(list, 0, QuickSendList::CreateAtRole).toDateTime().time().msec(), 250);
     // A record without a key reads as its empty value.

@@ -8,9 +8,11 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <memory>
 #include <vector>
 
+#include "app/session/files/TransferRows.h"
 #include "app/session/files/transfer/FileChunkFrame.h"
 #include "app/session/media/MediaClient.h"
 #include "plugins/media/media_channel.h"
@@ -27,6 +29,10 @@ using app::PeerConnection;
 using tmtest::await;
 using tmtest::waitUntil;
 namespace event = app::media::event;
+
+QCoro::Task<std::optional<app::PickedFile>> answerPick(std::optional<app::PickedFile> picked) {
+    co_return picked;
+}
 
 struct SentCommand {
     QString cmd;
@@ -61,6 +67,15 @@ protected:
             .showSnack = [this](const QString&, const QString& text) { snacks.push_back(text); },
             .showTransferList = [this] { ++transferListShown; },
             .nowMs = [this] { return now += 50; },
+            .pickFile =
+                [this] {
+                    ++picks;
+                    return answerPick(nextPick);
+                },
+            .openWithSystem =
+                [this](const QString& path, bool folder) {
+                    opened.push_back(folder ? "folder:" + path : path);
+                },
         });
     }
 
@@ -132,6 +147,9 @@ protected:
     bool fileManagementAllowed = true;
     int transferListShown = 0;
     int channels = 0;
+    std::optional<app::PickedFile> nextPick;
+    int picks = 0;
+    QStringList opened;
     qint64 now = 1'700'000'000'000;
 };
 
@@ -300,6 +318,80 @@ TEST_F(SessionFilesTest, ThePeersReportsCountOnlyForJobsWhoseFilesThisSideSends)
     await(files->handleCommand(
         command("sendFileDone", {{"id", requested}, {"totalSize", 3}, {"file_num", 1}})));
     EXPECT_EQ(files->manager()->jobs()->jobs().front().state, app::JobState::InProgress);
+}
+
+// What a row of the transfer list shows, as the list's delegate asks for it.
+QString rowPart(const app::QuickSendList& list, int row) {
+    const QModelIndex at = list.index(row);
+    return app::TransferRows().part(at.data(app::QuickSendList::ReceivedRole).toBool(),
+                                    at.data(app::QuickSendList::ProgressRole).toDouble(),
+                                    at.data(app::QuickSendList::FailedRole).toBool(),
+                                    at.data(app::QuickSendList::ToRole).toString());
+}
+
+TEST_F(SessionFilesTest, ACancelledPickSendsNothingAndAPickedFileIsSentAsASentRow) {
+    for (const bool host : {false, true}) {
+        isHost = host;
+        makeFiles();
+        picks = 0;
+        nextPick.reset();
+        const int channelsBefore = int(plugin.peer(connection->id())->channels.size());
+        files->quickSendFile();
+        ASSERT_TRUE(waitUntil([&] { return picks == 1; }));
+        QTest::qWait(50);
+        EXPECT_EQ(files->quickSends()->count(), 0) << "host " << host;
+        EXPECT_EQ(plugin.peer(connection->id())->channels.size(), channelsBefore);
+
+        const QString path = dir.filePath(QStringLiteral("report.txt"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("hello");
+        file.close();
+        nextPick = app::PickedFile{path, QStringLiteral("report.txt"), 5};
+        files->quickSendFile();
+        ASSERT_TRUE(waitUntil([&] { return files->quickSends()->count() == 1; }));
+        const auto& made = plugin.peer(connection->id())->channels;
+        ASSERT_EQ(made.size(), channelsBefore + 1);
+        bool labelled = false;
+        for (const QString& label : made) {
+            const app::FileJobLabelParse parsed = app::parseFileJobLabel(label);
+            if (parsed.label && parsed.label->path == path) {
+                labelled = true;
+                EXPECT_TRUE(parsed.label->isQuickSendFile);
+                EXPECT_EQ(parsed.label->fileSize, 5);
+                EXPECT_EQ(parsed.label->jobId, 0);
+            }
+        }
+        EXPECT_TRUE(labelled);
+        const app::QuickSendList& list = *files->quickSends();
+        // Whichever side sends, its row is a sent row: titled by the file's name, never open
+        // buttons.
+        EXPECT_FALSE(list.index(0).data(app::QuickSendList::ReceivedRole).toBool());
+        EXPECT_EQ(
+            app::TransferRows().title(list.index(0).data(app::QuickSendList::ReceivedRole).toBool(),
+                                      list.index(0).data(app::QuickSendList::PathRole).toString(),
+                                      list.index(0).data(app::QuickSendList::ToRole).toString()),
+            QStringLiteral("report.txt"));
+        EXPECT_EQ(rowPart(list, 0), QStringLiteral("progress"));
+    }
+}
+
+TEST_F(SessionFilesTest, AReceivedQuickSendIsAReceivedRowThatOffersToOpenTheFile) {
+    const QByteArray bytes("quick bytes");
+    const QString id = openPeerChannel(labelText(0, QString(), bytes.size(), true));
+    ASSERT_TRUE(waitUntil([&] { return files->quickSends()->count() == 1; }));
+    const app::QuickSendList& list = *files->quickSends();
+    EXPECT_TRUE(list.index(0).data(app::QuickSendList::ReceivedRole).toBool());
+    EXPECT_EQ(rowPart(list, 0), QStringLiteral("progress"));
+    peerSendsFile(id, QStringLiteral("a.txt"), bytes);
+    ASSERT_TRUE(waitUntil([&] { return rowPart(list, 0) == QStringLiteral("open"); }, 10000));
+    const QString to = list.index(0).data(app::QuickSendList::ToRole).toString();
+    EXPECT_TRUE(to.endsWith(QStringLiteral("a.txt"))) << to.toStdString();
+    EXPECT_TRUE(QFile::exists(to));
+
+    files->openWithSystem(to, true);
+    files->openWithSystem(to);
+    EXPECT_EQ(opened, (QStringList{"folder:" + to, to}));
 }
 
 }  // namespace
