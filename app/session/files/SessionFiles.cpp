@@ -405,6 +405,7 @@ void SessionFiles::runSender(quint64 serial) {
 }
 
 void SessionFiles::quickSendFile() {
+    AppLog::logger().debug("quickSendFile: picking a file");
     pickAndQuickSend();
 }
 

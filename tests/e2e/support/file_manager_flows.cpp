@@ -99,7 +99,7 @@ bool quickSend(SessionPair& pair, const QString& path) {
     AppInstance& controller = pair.controller();
     return control_panel::chooseMainEntry(controller, kQuickSendEntry,
                                           QStringLiteral("fileTransferList")) &&
-           settledClick(controller, kQuickSendX, kQuickSendY) &&
+           controller.clickUntil(kQuickSendX, kQuickSendY, QStringLiteral("quickSendFile")) &&
            controller.typeInWindow(QStringLiteral("选择要发送的文件"), path,
                                    QStringLiteral("Return"));
 }
