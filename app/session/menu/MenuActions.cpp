@@ -76,7 +76,10 @@ QCoro::Task<> MenuActions::handleMenuAction(QString action) {
         panel.setRemoteVideoShown(true);
         deps_.sendCommand(QStringLiteral("camera"), QStringLiteral("startCamera"),
                           Json("_requestCamera"));
+    } else if (action == QLatin1String("chat")) {
+        panel.setChatVisible(true);
     } else if (action == QLatin1String("requestShell")) {
+        panel.setTerminalVisible(true);
         deps_.sendCommand(QStringLiteral("shell"), QStringLiteral("startShell"),
                           Json("_requestShell"));
     } else if (action == QLatin1String("sendScreen") || action == QLatin1String("sendCamera")) {

@@ -28,6 +28,14 @@ void ControlPanelModel::setTransferListVisible(bool on) {
     update(transferListVisible_, on, &ControlPanelModel::transferListVisibleChanged);
 }
 
+void ControlPanelModel::setChatVisible(bool on) {
+    update(chatVisible_, on, &ControlPanelModel::chatVisibleChanged);
+}
+
+void ControlPanelModel::setTerminalVisible(bool on) {
+    update(terminalVisible_, on, &ControlPanelModel::terminalVisibleChanged);
+}
+
 void ControlPanelModel::setKeyboardRowVisible(bool on) {
     update(keyboardRowVisible_, on, &ControlPanelModel::keyboardRowVisibleChanged);
 }
@@ -54,6 +62,8 @@ void ControlPanelModel::hideOverlays() {
     setPermissionsVisible(false);
     setFileManagerVisible(false);
     setTransferListVisible(false);
+    setChatVisible(false);
+    setTerminalVisible(false);
     setRemoteVideoShown(false);
 }
 
@@ -62,6 +72,8 @@ void ControlPanelModel::reset() {
     setPermissionsVisible(false);
     setFileManagerVisible(false);
     setTransferListVisible(false);
+    setChatVisible(false);
+    setTerminalVisible(false);
     setKeyboardRowVisible(false);
     setMenuLabelsShown(true);
     setObserverMode(true);

@@ -28,6 +28,8 @@ class ControlPanelModel : public QObject {
     Q_PROPERTY(bool permissionsVisible READ permissionsVisible NOTIFY permissionsVisibleChanged)
     Q_PROPERTY(bool fileManagerVisible READ fileManagerVisible NOTIFY fileManagerVisibleChanged)
     Q_PROPERTY(bool transferListVisible READ transferListVisible NOTIFY transferListVisibleChanged)
+    Q_PROPERTY(bool chatVisible READ chatVisible NOTIFY chatVisibleChanged)
+    Q_PROPERTY(bool terminalVisible READ terminalVisible NOTIFY terminalVisibleChanged)
     Q_PROPERTY(bool keyboardRowVisible READ keyboardRowVisible NOTIFY keyboardRowVisibleChanged)
     Q_PROPERTY(bool mousePadMode READ mousePadMode NOTIFY mousePadModeChanged)
     // Watch only: the pointer and the keys send nothing.
@@ -59,6 +61,10 @@ public:
     void setFileManagerVisible(bool on);
     bool transferListVisible() const { return transferListVisible_; }
     void setTransferListVisible(bool on);
+    bool chatVisible() const { return chatVisible_; }
+    void setChatVisible(bool on);
+    bool terminalVisible() const { return terminalVisible_; }
+    void setTerminalVisible(bool on);
     bool keyboardRowVisible() const { return keyboardRowVisible_; }
     void setKeyboardRowVisible(bool on);
     bool mousePadMode() const { return mousePadMode_; }
@@ -114,6 +120,8 @@ signals:
     void permissionsVisibleChanged();
     void fileManagerVisibleChanged();
     void transferListVisibleChanged();
+    void chatVisibleChanged();
+    void terminalVisibleChanged();
     void keyboardRowVisibleChanged();
     void mousePadModeChanged();
     void observerModeChanged();
@@ -151,6 +159,8 @@ private:
     bool permissionsVisible_ = false;
     bool fileManagerVisible_ = false;
     bool transferListVisible_ = false;
+    bool chatVisible_ = false;
+    bool terminalVisible_ = false;
     bool keyboardRowVisible_ = false;
     bool mousePadMode_ = false;
     bool observerMode_ = true;

@@ -112,19 +112,27 @@ TEST_F(MenuActionsTest, EntriesSendTheirCommandsAndAUseRecordNamingBothSides) {
     EXPECT_EQ(record["note"], "");
     EXPECT_EQ(record["status"], 1);
 
-    // The two file entries each open their own layer and close the other.
+    // The terminal opens its layer and asks the host for a shell.
+    caller->menu()->chooseMenuEntry(entry("requestShell"));
+    EXPECT_TRUE(caller->panel()->terminalVisible());
+    ASSERT_EQ(sentCmd(*caller, "startShell").size(), 1u);
+    EXPECT_EQ(sentCmd(*caller, "startShell").front()["data"], "_requestShell");
+
+    // The two file entries each open their own layer and close the others.
     caller->menu()->chooseMenuEntry(entry("fileExplorer"));
     EXPECT_TRUE(caller->panel()->fileManagerVisible());
+    EXPECT_FALSE(caller->panel()->terminalVisible());
     EXPECT_FALSE(caller->panel()->remoteVideoShown());
     caller->menu()->chooseMenuEntry(entry("fileTransferList"));
     EXPECT_TRUE(caller->panel()->transferListVisible());
     EXPECT_FALSE(caller->panel()->fileManagerVisible());
-    ASSERT_TRUE(waitUntil([&] { return useRecords().size() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return useRecords().size() == 4; }));
 
     // On the host the controlling side is still "from".
     host->menu()->chooseMenuEntry(app::menuIndexOf(host->panel()->menu(), "chat"));
     EXPECT_FALSE(host->panel()->statusPanelVisible());
-    ASSERT_TRUE(waitUntil([&] { return useRecords().size() == 4; }));
+    EXPECT_TRUE(host->panel()->chatVisible());
+    ASSERT_TRUE(waitUntil([&] { return useRecords().size() == 5; }));
     EXPECT_EQ(useRecords().back()["fromConnId"], kCallerId);
     EXPECT_EQ(useRecords().back()["toConnId"], kHostId);
     EXPECT_EQ(useRecords().back()["module"], "chat");

@@ -79,12 +79,16 @@ TEST(ControlPanelModelTest, AChangeAnnouncesOnlyItsOwnPropertyAndOnlyWhenItChang
     model.setPermissionsVisible(true);
     model.setFileManagerVisible(true);
     model.setTransferListVisible(true);
+    model.setChatVisible(true);
+    model.setTerminalVisible(true);
     spies.take();
     model.hideOverlays();
-    EXPECT_EQ(spies.take(), (Changes{{"fileManagerVisible", 1},
+    EXPECT_EQ(spies.take(), (Changes{{"chatVisible", 1},
+                                     {"fileManagerVisible", 1},
                                      {"permissionsVisible", 1},
                                      {"remoteVideoShown", 1},
                                      {"statusPanelVisible", 1},
+                                     {"terminalVisible", 1},
                                      {"transferListVisible", 1}}));
 }
 
@@ -100,6 +104,8 @@ TEST(ControlPanelModelTest, ResetClosesOverlaysAndKeepsThePanels) {
     model.setPermissionsVisible(true);
     model.setFileManagerVisible(true);
     model.setTransferListVisible(true);
+    model.setChatVisible(true);
+    model.setTerminalVisible(true);
     model.setKeyboardRowVisible(true);
     model.setMenuLabelsShown(false);
     model.setObserverMode(false);
@@ -114,6 +120,8 @@ TEST(ControlPanelModelTest, ResetClosesOverlaysAndKeepsThePanels) {
     EXPECT_FALSE(model.permissionsVisible());
     EXPECT_FALSE(model.fileManagerVisible());
     EXPECT_FALSE(model.transferListVisible());
+    EXPECT_FALSE(model.chatVisible());
+    EXPECT_FALSE(model.terminalVisible());
     EXPECT_FALSE(model.keyboardRowVisible());
     EXPECT_TRUE(model.menuLabelsShown());
     EXPECT_TRUE(model.observerMode());
