@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 
 #include "bench/files/drawing_watch.h"
@@ -30,10 +31,20 @@ bool openRemoteRow(e2e::SessionPair& pair, int row) {
            file_manager::sortByName(pair.controller());
 }
 
+// The program's resident memory now, in kB (0 when it cannot be read).
+uint64_t residentKb(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    const std::string text = status.readAll().toStdString();
+    return bench::parseStatusKb(text, "VmRSS").value_or(0);
+}
+
 // Pastes the selection and measures until the file is in place: the receiving side moves it
 // there only once every byte has arrived.
 AppRow measurePaste(e2e::SessionPair& pair, const QString& direction, const QString& source,
-                    const QString& arrived, const AppOptions& options) {
+                    const QString& arrived, e2e::AppInstance& receiver, const AppOptions& options) {
     AppRow row;
     row.direction = direction;
     row.bytes = options.bytes;
@@ -43,6 +54,8 @@ AppRow measurePaste(e2e::SessionPair& pair, const QString& direction, const QStr
         row.error = error;
         return row;
     }
+    const uint64_t rssBefore = residentKb(receiver.processId());
+    uint64_t rssPeak = rssBefore;
     DrawingWatch watch(pair.controllerDisplay().display().toStdString());
     QElapsedTimer timer;
     timer.start();
@@ -97,7 +110,7 @@ std::vector<AppRow> runAppMode(const AppOptions& options) {
     }
     rows.push_back(measurePaste(pair, QStringLiteral("controller -> host"),
                                 QDir(outbox).filePath(kFileName), QDir(inbox).filePath(kFileName),
-                                options));
+                                pair.host(), options));
     if (!rows.back().error.isEmpty()) {
         return rows;
     }
@@ -107,9 +120,9 @@ std::vector<AppRow> runAppMode(const AppOptions& options) {
         !file_manager::showSide(controller, true)) {
         return failed(QStringLiteral("the file manager could not be worked"));
     }
-    rows.push_back(measurePaste(pair, QStringLiteral("host -> controller"),
-                                QDir(inbox).filePath(kFileName),
-                                QDir(outbox).filePath(QStringLiteral("1 ") + kFileName), options));
+    rows.push_back(measurePaste(
+        pair, QStringLiteral("host -> controller"), QDir(inbox).filePath(kFileName),
+        QDir(outbox).filePath(QStringLiteral("1 ") + kFileName), pair.controller(), options));
     pair.controller().stop();
     pair.host().stop();
     return rows;

@@ -21,6 +21,8 @@ struct AppRow {
     double seconds = 0;
     bool hashesMatch = false;
     bench::PairUsage usage;
+    // How far the receiving program's resident memory rose above where it stood at the paste.
+    double receiverRssGrowthMb = 0;
     // The longest time the controller's window showed no new picture while the file crossed
     // (its status card spins meanwhile); -1 when the screen could not be read.
     double longestStillMs = -1;

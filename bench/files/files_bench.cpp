@@ -39,20 +39,24 @@ bool printRawRows(const std::vector<RawRow>& rows) {
     return allWhole;
 }
 
-bool printAppRows(const std::vector<filesbench::AppRow>& rows) {
-    std::printf("%-20s %7s %8s %8s %10s %10s %9s %9s %10s %s\n", "direction", "MB", "s", "MB/s",
-                "host CPU", "ctrl CPU", "host MB", "ctrl MB", "still ms", "check");
+bool printAppRows(const std::vector<filesbench::AppRow>& rows, double rawMegabytesPerSecond) {
+    std::printf("%-20s %7s %8s %8s %8s %10s %10s %9s %9s %9s %10s %s\n", "direction", "MB", "s",
+                "MB/s", "of raw", "host CPU", "ctrl CPU", "host MB", "ctrl MB", "recv +MB",
+                "still ms", "check");
     bool allWhole = !rows.empty();
     for (const filesbench::AppRow& row : rows) {
         const bool whole = row.hashesMatch && row.error.isEmpty();
         allWhole = allWhole && whole;
         const double megabytes = double(row.bytes) / kMiB;
+        const double speed = row.seconds > 0 ? megabytes / row.seconds : 0.0;
         std::printf(
-            "%-20s %7.0f %8.2f %8.1f %10.0f %10.0f %9.0f %9.0f %10.0f %s\n",
-            qPrintable(row.direction), megabytes, row.seconds,
-            row.seconds > 0 ? megabytes / row.seconds : 0.0, row.usage.host.cpuPercent,
-            row.usage.controller.cpuPercent, double(row.usage.host.peakMemoryKb) / 1024.0,
-            double(row.usage.controller.peakMemoryKb) / 1024.0, row.longestStillMs,
+            "%-20s %7.0f %8.2f %8.1f %7.0f%% %10.0f %10.0f %9.0f %9.0f %9.0f %10.0f %s\n",
+            qPrintable(row.direction), megabytes, row.seconds, speed,
+            rawMegabytesPerSecond > 0 ? 100.0 * speed / rawMegabytesPerSecond : 0.0,
+            row.usage.host.cpuPercent, row.usage.controller.cpuPercent,
+            double(row.usage.host.peakMemoryKb) / 1024.0,
+            double(row.usage.controller.peakMemoryKb) / 1024.0, row.receiverRssGrowthMb,
+            row.longestStillMs,
             whole ? "hash ok"
                   : qPrintable(row.error.isEmpty() ? QStringLiteral("hash differs") : row.error));
     }
@@ -113,9 +117,19 @@ int main(int argc, char** argv) {
         filesbench::AppOptions appOptions;
         appOptions.bytes = options.bytes;
         appOptions.timeoutSeconds = options.timeoutSeconds;
-        std::printf("two installations, file manager paste, %lld MB each way\n",
+        // The bare channel with the app's window first, for the ratio.
+        options.windows = {10};
+        std::printf("raw data channel, loopback in one process, %lld MB, window 10\n",
                     static_cast<long long>(megabytes));
-        return printAppRows(filesbench::runAppMode(appOptions)) ? 0 : 1;
+        const std::vector<RawRow> raw = filesbench::runRawMode(options);
+        const bool rawWhole = printRawRows(raw);
+        const auto& rawTransfer = raw.front().transfer;
+        const double rawSpeed =
+            rawTransfer.seconds > 0 ? double(rawTransfer.bytes) / kMiB / rawTransfer.seconds : 0.0;
+        std::printf("\ntwo installations, file manager paste, %lld MB each way\n",
+                    static_cast<long long>(megabytes));
+        const bool appWhole = printAppRows(filesbench::runAppMode(appOptions), rawSpeed);
+        return rawWhole && appWhole ? 0 : 1;
     }
     std::printf(
         "raw data channel, loopback in one process, %lld MB per stream, 16000-byte "
