@@ -76,7 +76,7 @@ void SessionController::wireCommands() {
     commands.handle(CommandKind::ScreenSize,
                     withData([this](const Json& data) { panel_->applyRemoteScreenSize(data); }));
     commands.handle(CommandKind::ChatMessage,
-                    withData([this](const Json& data) { chat_->receive(data); }));
+                    withData([this](const Json& data) { chat_->receiveChatMessage(data); }));
     commands.handle(CommandKind::MouseInput,
                     withData([this](const Json& data) { hostActions_->executeMouseInput(data); }));
     commands.handle(CommandKind::KeyInput, atOnce([this](const RoutedCommand& command) {

@@ -108,6 +108,8 @@ SessionController::SessionController(Dependencies dependencies, Clock nowMs, Ses
         .peerId = [this] { return peerId_; },
         .nowMs = [this] { return nowMs_(); },
     });
+    // A new peer or ID changes whose conversation the chat layer shows.
+    connect(this, &Controller::refreshed, chat_.get(), &SessionChat::refreshConversation);
     files_ = std::make_unique<SessionFiles>(SessionFilesLinks{
         .sendFileCommand =
             [this](const QString& cmd, const Json& data) {

@@ -83,6 +83,8 @@ class SessionController : public Controller {
     Q_PROPERTY(app::PermissionGate* permissionGate READ permissionGate CONSTANT)
     // The file manager, the quick sends and the transfers.
     Q_PROPERTY(app::SessionFiles* files READ files CONSTANT)
+    // The chat layer's messages and its send action.
+    Q_PROPERTY(app::SessionChat* chat READ chatObject CONSTANT)
     // The app-state controller, for the permission layer.
     Q_PROPERTY(QObject* appState READ appStateObject CONSTANT)
 public:
@@ -205,6 +207,7 @@ public:
     // ---- chat ----
 
     SessionChat& chat() { return *chat_; }
+    SessionChat* chatObject() const { return chat_.get(); }
 
     // ---- files ----
 

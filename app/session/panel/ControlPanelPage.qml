@@ -190,6 +190,16 @@ AppPage {
             }
         }
 
+        // The chat with the peer, made while the layer is shown.
+        Loader {
+            objectName: "chatLayer"
+            anchors.fill: parent
+            active: page.panel ? page.panel.chatVisible : false
+            sourceComponent: ChatPage {
+                chat: page.session ? page.session.chat ?? null : null
+            }
+        }
+
         // This device's and the peer's files, made while the layer is shown.
         Loader {
             objectName: "fileManagerLayer"

@@ -345,6 +345,27 @@ TEST_F(ControlCommandsTest, ObserverModeToggleAsksTheHostForInput) {
     EXPECT_TRUE(snackShown("收到消息", kPermissionMissing));
 }
 
+TEST_F(ControlCommandsTest, ChatInBothFormsIsKeptAsThePeersOwn) {
+    const Json forged{{"idFrom", "someone else"},
+                      {"idTo", "not me"},
+                      {"timestamp", "1700000000000"},
+                      {"content", "hi"},
+                      {"type", 0}};
+    toCaller(command("chat", "newMessage", forged));
+    Json forgedAgain = forged;
+    forgedAgain["content"] = "old form";
+    toCaller(Json{{"type", "chat"}, {"data", forgedAgain.dump()}});
+    ASSERT_EQ(caller->chat().messages().size(), 2);
+    EXPECT_EQ(caller->chat().messages()[0].content, "old form");
+    EXPECT_EQ(caller->chat().messages()[1].content, "hi");
+    for (const app::ChatMessage& kept : caller->chat().messages()) {
+        EXPECT_EQ(kept.idFrom, QString::fromLatin1(kHostId));
+        EXPECT_EQ(kept.idTo, caller->selfId());
+    }
+    EXPECT_TRUE(snackShown("收到消息", "old form"));
+    EXPECT_EQ(caller->chatObject()->conversation()->rowCount(), 2);
+}
+
 TEST_F(ControlCommandsTest, ClipboardTextFromThePeerReplacesTheLocalOne) {
     QGuiApplication::clipboard()->setText("before");
     toCaller(command("clipboard", "getClipBoardData", Json{{"clipboardData", "abc"}}));

@@ -158,6 +158,17 @@ TEST_F(ControlPanelPageTest, TheControllerIsToldTheConnectionIsUp) {
     EXPECT_EQ(warningText().toStdString(), "");
 }
 
+TEST_F(ControlPanelPageTest, TheChatLayerIsMadeWhileItsFlagIsOn) {
+    ASSERT_TRUE(open());
+    EXPECT_FALSE(item("chatPage"));
+    session.panel.setChatVisible(true);
+    ASSERT_TRUE(waitUntil([&] { return item("chatPage") != nullptr; }));
+    EXPECT_TRUE(item("chatPage")->isVisible());
+    session.panel.setChatVisible(false);
+    EXPECT_TRUE(waitUntil([&] { return item("chatPage") == nullptr; }));
+    EXPECT_EQ(warningText().toStdString(), "");
+}
+
 TEST_F(ControlPanelPageTest, MenuButtonHidesAndShowsTheRailAndTheRailHangsUp) {
     ASSERT_TRUE(open());
     EXPECT_TRUE(item("mainRail")->isVisible());
