@@ -90,6 +90,8 @@ void SessionController::wireCommands() {
                 hostActions_->applyRemoteClipboard(*text);
             }
         }));
+    commands.handle(CommandKind::TerminalOutput,
+                    withData([this](const Json& data) { terminal_->receiveOutput(data); }));
     commands.handle(CommandKind::File, [this](RoutedCommand command) {
         return files_->handleCommand(std::move(command));
     });

@@ -136,6 +136,13 @@ SessionController::SessionController(Dependencies dependencies, Clock nowMs, Ses
         .openWithSystem = [this](const QString& path,
                                  bool folder) { app::openWithSystem(messenger_, path, folder); },
     });
+    terminal_ = std::make_unique<SessionTerminal>(SessionTerminalLinks{
+        .sendShellInput =
+            [this](const Json& data) {
+                sendChannelCommand(QStringLiteral("shell"), QStringLiteral("shell"), data);
+            },
+        .peerPlatform = [this] { return peerDeviceInfo_.platform.value_or(std::string()); },
+    });
     // Finished transfers refresh the file manager's panes only while its layer is shown.
     connect(panel_.get(), &ControlPanelModel::fileManagerVisibleChanged, files_.get(),
             [this] { files_->setFileManagerOpen(panel_->fileManagerVisible()); });
@@ -211,6 +218,7 @@ void SessionController::makeControlPanel() {
         .sendLocalMedia = [this](QString kind) { return sendLocalMedia(std::move(kind)); },
         .toggleMicrophone = [this] { localMedia_->toggleMicrophone(); },
         .microphoneOn = [this] { return localMedia_->microphoneOn(); },
+        .attachTerminalInput = [this] { terminal_->attachTerminalInput(); },
     });
 }
 

@@ -41,6 +41,7 @@
 #include "app/session/signalling/SignallingClient.h"
 #include "app/session/signalling/SignallingEndpoints.h"
 #include "app/session/signalling/SignedMessage.h"
+#include "app/session/terminal/SessionTerminal.h"
 #include "telmora/messenger.h"
 
 namespace app {
@@ -85,6 +86,9 @@ class SessionController : public Controller {
     Q_PROPERTY(app::SessionFiles* files READ files CONSTANT)
     // The chat layer's messages and its send action.
     Q_PROPERTY(app::SessionChat* chat READ chatObject CONSTANT)
+    // The remote shell's terminal and its selection.
+    Q_PROPERTY(app::TerminalModel* terminal READ terminal CONSTANT)
+    Q_PROPERTY(app::TerminalController* terminalController READ terminalController CONSTANT)
     // The app-state controller, for the permission layer.
     Q_PROPERTY(QObject* appState READ appStateObject CONSTANT)
 public:
@@ -208,6 +212,12 @@ public:
 
     SessionChat& chat() { return *chat_; }
     SessionChat* chatObject() const { return chat_.get(); }
+
+    // ---- remote shell (controlling side) ----
+
+    SessionTerminal& shellTerminal() { return *terminal_; }
+    TerminalModel* terminal() const { return terminal_->terminal(); }
+    TerminalController* terminalController() const { return terminal_->terminalController(); }
 
     // ---- files ----
 
@@ -357,6 +367,8 @@ private:
     std::unique_ptr<HostActions> hostActions_;
     std::unique_ptr<SessionChat> chat_;
     std::unique_ptr<SessionFiles> files_;
+    // Lives as long as the controller: the screen outlasts the sessions.
+    std::unique_ptr<SessionTerminal> terminal_;
     std::unique_ptr<CommandDispatcher> commands_;
 };
 

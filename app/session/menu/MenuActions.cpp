@@ -82,6 +82,7 @@ QCoro::Task<> MenuActions::handleMenuAction(QString action) {
         panel.setTerminalVisible(true);
         deps_.sendCommand(QStringLiteral("shell"), QStringLiteral("startShell"),
                           Json("_requestShell"));
+        deps_.attachTerminalInput();
     } else if (action == QLatin1String("sendScreen") || action == QLatin1String("sendCamera")) {
         co_await deps_.sendLocalMedia(action == QLatin1String("sendScreen")
                                           ? QStringLiteral("screen")

@@ -56,6 +56,8 @@ public:
         std::function<QCoro::Task<>(QString kind)> sendLocalMedia;
         std::function<void()> toggleMicrophone;
         std::function<bool()> microphoneOn;
+        // 远程终端: what the terminal sends goes to the host from now on.
+        std::function<void()> attachTerminalInput;
     };
 
     explicit MenuActions(Dependencies dependencies, QObject* parent = nullptr);

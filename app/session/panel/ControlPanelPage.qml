@@ -200,6 +200,22 @@ AppPage {
             }
         }
 
+        // The host's shell, made while the layer is shown; the terminal it draws stays with the
+        // session, so the screen and its scroll-back come back when the layer opens again.
+        Loader {
+            objectName: "terminalLayer"
+            anchors.fill: parent
+            active: page.panel ? page.panel.terminalVisible : false
+            visible: active
+            focus: active
+            onLoaded: item.forceActiveFocus()
+            sourceComponent: TerminalView {
+                objectName: "terminalView"
+                terminal: page.session ? page.session.terminal ?? null : null
+                controller: page.session ? page.session.terminalController ?? null : null
+            }
+        }
+
         // This device's and the peer's files, made while the layer is shown.
         Loader {
             objectName: "fileManagerLayer"

@@ -117,6 +117,15 @@ TEST_F(MenuActionsTest, EntriesSendTheirCommandsAndAUseRecordNamingBothSides) {
     EXPECT_TRUE(caller->panel()->terminalVisible());
     ASSERT_EQ(sentCmd(*caller, "startShell").size(), 1u);
     EXPECT_EQ(sentCmd(*caller, "startShell").front()["data"], "_requestShell");
+    // From now on the terminal's keys go to the host's shell, and its output comes back.
+    caller->terminal()->sendKey(Qt::Key_L, Qt::NoModifier, QStringLiteral("l"));
+    caller->terminal()->sendKey(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    ASSERT_EQ(sentCmd(*caller, "shell").size(), 2u);
+    EXPECT_EQ(sentCmd(*caller, "shell").front()["type"], "shell");
+    EXPECT_EQ(sentCmd(*caller, "shell").front()["data"], (Json{{"shell", "l"}}));
+    EXPECT_EQ(sentCmd(*caller, "shell").back()["data"], (Json{{"shell", "\r"}}));
+    toCaller(command("shell", "terminalInfo", Json{{"info", "$ l\u4e2d"}}));
+    EXPECT_EQ(caller->terminal()->lineText(0), QString::fromUtf8("$ l\u4e2d"));
 
     // The two file entries each open their own layer and close the others.
     caller->menu()->chooseMenuEntry(entry("fileExplorer"));
