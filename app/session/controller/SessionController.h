@@ -38,6 +38,7 @@
 #include "app/session/menu/MenuActions.h"
 #include "app/session/panel/ControlPanelModel.h"
 #include "app/session/setup/PeerSession.h"
+#include "app/session/shell/SessionShell.h"
 #include "app/session/signalling/SignallingClient.h"
 #include "app/session/signalling/SignallingEndpoints.h"
 #include "app/session/signalling/SignedMessage.h"
@@ -209,6 +210,8 @@ public:
     // ---- files ----
 
     SessionFiles* files() const { return files_.get(); }
+    // ---- the remote shell (host side) ----
+    SessionShell* shell() const { return shell_.get(); }
 
     // ---- the platform's native calls ----
 
@@ -354,6 +357,7 @@ private:
     std::unique_ptr<HostActions> hostActions_;
     std::unique_ptr<SessionChat> chat_;
     std::unique_ptr<SessionFiles> files_;
+    std::unique_ptr<SessionShell> shell_;
     std::unique_ptr<CommandDispatcher> commands_;
 };
 
