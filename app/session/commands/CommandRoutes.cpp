@@ -280,6 +280,10 @@ std::optional<std::string> silentlyRequiredPermission(CommandKind kind) {
     if (kind == CommandKind::MouseInput || kind == CommandKind::KeyInput) {
         return "allowMouseKeyboard";
     }
+    // Typed into a shell that was let in under the flag: it stops when the flag is turned off.
+    if (kind == CommandKind::ShellInput) {
+        return "allowShell";
+    }
     return std::nullopt;
 }
 

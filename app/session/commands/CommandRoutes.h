@@ -82,8 +82,8 @@ std::optional<std::string> requiredPermission(CommandKind kind);
 // need "allowFileExplorer"; the file answers need none.
 std::optional<std::string> requiredPermission(const RoutedCommand& command);
 
-// The device permission that mouse and key input need: without it they are dropped silently
-// (no chat line, no prompt: they come many times a second). Nothing for other commands.
+// The device permission that mouse, key and shell input need: without it they are dropped
+// silently (no chat line, no prompt: they come many times a second). Nothing for other commands.
 std::optional<std::string> silentlyRequiredPermission(CommandKind kind);
 
 // The text under key in the command's data; nothing when the data is not an object or the value

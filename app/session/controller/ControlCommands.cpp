@@ -95,6 +95,13 @@ void SessionController::wireCommands() {
     commands.handle(CommandKind::File, [this](RoutedCommand command) {
         return files_->handleCommand(std::move(command));
     });
+    commands.handle(CommandKind::StartShell,
+                    atOnce([this](const RoutedCommand&) { shell_->startShellServer(); }));
+    commands.handle(CommandKind::ShellInput, atOnce([this](const RoutedCommand& command) {
+                        if (const std::optional<QString> text = dataText(command, "shell")) {
+                            shell_->writeInput(*text);
+                        }
+                    }));
     commands.handle(CommandKind::PowerDown,
                     [this](const RoutedCommand&) { return hostActions_->powerOffMachine(); });
     commands.handle(CommandKind::Reboot,

@@ -93,8 +93,9 @@ SessionController::SessionController(Dependencies dependencies, Clock nowMs, Ses
         invokeNative(method, arguments);
     };
     hostSinks.sharesMedia = [this] { return localMedia_->mediaStarted(); };
+    const std::string platform = deviceInfo_().platform;
     hostActions_ = std::make_unique<HostActions>(
-        HostActions::Dependencies{deviceInfo_().platform, std::move(dependencies.hostInput),
+        HostActions::Dependencies{platform, std::move(dependencies.hostInput),
                                   std::move(dependencies.processRunner)},
         std::move(hostSinks));
     makeControlPanel();
@@ -142,6 +143,13 @@ SessionController::SessionController(Dependencies dependencies, Clock nowMs, Ses
                 sendChannelCommand(QStringLiteral("shell"), QStringLiteral("shell"), data);
             },
         .peerPlatform = [this] { return peerDeviceInfo_.platform.value_or(std::string()); },
+    });
+    shell_ = std::make_unique<SessionShell>(SessionShellLinks{
+        .platform = platform,
+        .sendShellCommand =
+            [this](const QString& cmd, const Json& data) {
+                sendChannelCommand(QStringLiteral("shell"), cmd, data);
+            },
     });
     // Finished transfers refresh the file manager's panes only while its layer is shown.
     connect(panel_.get(), &ControlPanelModel::fileManagerVisibleChanged, files_.get(),
@@ -275,6 +283,8 @@ bool SessionController::sessionUnderWay() const {
 QCoro::Task<> SessionController::hangup(QString skipBye) {
     AppLog::logger().debug("hangup");
     ++hangups_;
+    // First, before anything below can fail or wait: no shell outlives its session.
+    shell_->endSession();
     localMedia_->sessionEnding();
     files_->endSession();
     QPointer<SessionController> self(this);

@@ -38,6 +38,7 @@
 #include "app/session/menu/MenuActions.h"
 #include "app/session/panel/ControlPanelModel.h"
 #include "app/session/setup/PeerSession.h"
+#include "app/session/shell/SessionShell.h"
 #include "app/session/signalling/SignallingClient.h"
 #include "app/session/signalling/SignallingEndpoints.h"
 #include "app/session/signalling/SignedMessage.h"
@@ -222,6 +223,8 @@ public:
     // ---- files ----
 
     SessionFiles* files() const { return files_.get(); }
+    // ---- the remote shell (host side) ----
+    SessionShell* shell() const { return shell_.get(); }
 
     // ---- the platform's native calls ----
 
@@ -369,6 +372,7 @@ private:
     std::unique_ptr<SessionFiles> files_;
     // Lives as long as the controller: the screen outlasts the sessions.
     std::unique_ptr<SessionTerminal> terminal_;
+    std::unique_ptr<SessionShell> shell_;
     std::unique_ptr<CommandDispatcher> commands_;
 };
 

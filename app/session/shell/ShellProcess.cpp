@@ -1,0 +1,219 @@
+#include "app/session/shell/ShellProcess.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSocketNotifier>
+#include <QStandardPaths>
+#include <chrono>
+#include <thread>
+
+namespace app {
+
+namespace {
+
+// How long a shell may take to end on its hang-up signal before it is killed.
+constexpr auto kHangupGrace = std::chrono::milliseconds(200);
+constexpr auto kHangupPoll = std::chrono::milliseconds(5);
+
+QString executablePath(const QString& program) {
+    if (program.contains(QLatin1Char('/'))) {
+        const QFileInfo file(program);
+        return file.isFile() && file.isExecutable() ? file.absoluteFilePath() : QString();
+    }
+    return QStandardPaths::findExecutable(program);
+}
+
+// Between fork and exec only async-signal-safe calls: the app has other threads whose locks
+// the child inherits.
+[[noreturn]] void execInChild(const char* path, int errorPipe) {
+    struct sigaction dflt {};
+    dflt.sa_handler = SIG_DFL;
+    for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGCHLD}) {
+        sigaction(sig, &dflt, nullptr);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    // The app's own sockets and files are none of the shell's business.
+    if (errorPipe > 3) {
+        close_range(3, unsigned(errorPipe - 1), 0);
+    }
+    close_range(unsigned(errorPipe + 1), ~0U, 0);
+    char* const argv[] = {const_cast<char*>(path), nullptr};
+    execv(path, argv);
+    const int failure = errno;
+    [[maybe_unused]] const ssize_t n = ::write(errorPipe, &failure, sizeof failure);
+    _exit(127);
+}
+
+bool reaped(pid_t pid) {
+    int status = 0;
+    pid_t r;
+    do {
+        r = waitpid(pid, &status, WNOHANG);
+    } while (r < 0 && errno == EINTR);
+    return r == pid || (r < 0 && errno == ECHILD);
+}
+
+void reapBlocking(pid_t pid) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+}  // namespace
+
+ShellProcess::ShellProcess(qsizetype readBytes, QObject* parent)
+    : QObject(parent), readBytes_(readBytes > 0 ? readBytes : kShellReadBytes) {}
+
+ShellProcess::~ShellProcess() {
+    stop();
+}
+
+bool ShellProcess::start(const QString& program, QString* error) {
+    const auto fail = [error](const QString& why) {
+        if (error) {
+            *error = why;
+        }
+        return false;
+    };
+    stop();
+    const QString path = executablePath(program);
+    if (path.isEmpty()) {
+        return fail(QStringLiteral("no such program"));
+    }
+    const QByteArray pathBytes = QFile::encodeName(path);
+    // Tells the parent whether exec failed: it closes on a successful exec.
+    int errorPipe[2];
+    if (pipe2(errorPipe, O_CLOEXEC) != 0) {
+        return fail(QString::fromLocal8Bit(strerror(errno)));
+    }
+    int master = -1;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid < 0) {
+        const int failure = errno;
+        close(errorPipe[0]);
+        close(errorPipe[1]);
+        return fail(QString::fromLocal8Bit(strerror(failure)));
+    }
+    if (pid == 0) {
+        close(errorPipe[0]);
+        execInChild(pathBytes.constData(), errorPipe[1]);
+    }
+    close(errorPipe[1]);
+    int execError = 0;
+    ssize_t n;
+    do {
+        n = read(errorPipe[0], &execError, sizeof execError);
+    } while (n < 0 && errno == EINTR);
+    close(errorPipe[0]);
+    if (n > 0) {
+        close(master);
+        reapBlocking(pid);
+        return fail(QString::fromLocal8Bit(strerror(execError)));
+    }
+    fcntl(master, F_SETFD, fcntl(master, F_GETFD) | FD_CLOEXEC);
+    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+    pid_ = pid;
+    master_ = master;
+    decoder_ = Utf8StreamDecoder();
+    pendingInput_.clear();
+    readNotifier_ = std::make_unique<QSocketNotifier>(master_, QSocketNotifier::Read);
+    connect(readNotifier_.get(), &QSocketNotifier::activated, this, [this] { readSome(); });
+    writeNotifier_ = std::make_unique<QSocketNotifier>(master_, QSocketNotifier::Write);
+    writeNotifier_->setEnabled(false);
+    connect(writeNotifier_.get(), &QSocketNotifier::activated, this, [this] { writeSome(); });
+    return true;
+}
+
+void ShellProcess::write(const QByteArray& bytes) {
+    if (master_ < 0 || bytes.isEmpty()) {
+        return;
+    }
+    pendingInput_.append(bytes);
+    writeSome();
+}
+
+void ShellProcess::writeSome() {
+    while (master_ >= 0 && !pendingInput_.isEmpty()) {
+        const ssize_t n = ::write(master_, pendingInput_.constData(), size_t(pendingInput_.size()));
+        if (n > 0) {
+            pendingInput_.remove(0, n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            break;  // the rest goes when the terminal can take it
+        }
+        pendingInput_.clear();  // the terminal is gone: its reader ends the shell
+        break;
+    }
+    if (writeNotifier_) {
+        writeNotifier_->setEnabled(!pendingInput_.isEmpty());
+    }
+}
+
+void ShellProcess::readSome() {
+    // One read per wake-up: the event loop stays free however much the shell prints.
+    QByteArray buffer(readBytes_, Qt::Uninitialized);
+    ssize_t n;
+    do {
+        n = read(master_, buffer.data(), size_t(buffer.size()));
+    } while (n < 0 && errno == EINTR);
+    if (n > 0) {
+        const QString text = decoder_.decode(QByteArrayView(buffer.constData(), n));
+        if (!text.isEmpty()) {
+            emit output(text);
+        }
+        return;
+    }
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        return;
+    }
+    // End of file, or EIO once the shell and everything it started have let go of the terminal.
+    stop();
+    emit finished();
+}
+
+void ShellProcess::closeTerminal() {
+    readNotifier_.reset();
+    writeNotifier_.reset();
+    if (master_ >= 0) {
+        close(master_);
+        master_ = -1;
+    }
+    pendingInput_.clear();
+}
+
+void ShellProcess::stop() {
+    // Closing the terminal hangs it up: the shell and its foreground jobs get SIGHUP.
+    closeTerminal();
+    if (pid_ <= 0) {
+        return;
+    }
+    const pid_t pid = pid_;
+    pid_ = 0;
+    kill(pid, SIGHUP);
+    const auto deadline = std::chrono::steady_clock::now() + kHangupGrace;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (reaped(pid)) {
+            return;
+        }
+        std::this_thread::sleep_for(kHangupPoll);
+    }
+    // A shell that ignores its hang-up is killed, with what it runs in its own group.
+    kill(-pid, SIGKILL);
+    kill(pid, SIGKILL);
+    reapBlocking(pid);
+}
+
+}  // namespace app

@@ -1,0 +1,19 @@
+#include "app/session/shell/ShellRules.h"
+
+namespace app {
+
+QString chooseShell(std::string_view platform, const std::optional<QString>& shellVariable) {
+    if (platform == "linux" || platform == "macos") {
+        // An empty SHELL names no program: it would only make the start fail.
+        if (shellVariable && !shellVariable->isEmpty()) {
+            return *shellVariable;
+        }
+        return QStringLiteral("bash");
+    }
+    if (platform == "windows") {
+        return QStringLiteral("cmd.exe");
+    }
+    return QStringLiteral("sh");
+}
+
+}  // namespace app
