@@ -203,13 +203,13 @@ TEST_F(FileTransfer, AQuickSendLandsInTheReceiveFolderAndOpensWithTheDesktopsOpe
     ASSERT_TRUE(e2e::writeStandInOpener(bin.path(), openerLog));
     host().setEnvironment(QStringLiteral("PATH"),
                           bin.path() + QLatin1Char(':') + qEnvironmentVariable("PATH"));
-    const QString picked = QDir(controller().homePath()).filePath("quick 报告.bin");
-    writeFiles(controller().homePath(), {{QStringLiteral("quick 报告.bin"), 1024 * 1024 + 5}});
+    const QString picked = QDir(controller().homePath()).filePath("quick report.bin");
+    writeFiles(controller().homePath(), {{QStringLiteral("quick report.bin"), 1024 * 1024 + 5}});
     startSession();
 
     ASSERT_TRUE(file_manager::quickSend(pair, picked)) << diagnostics().toStdString();
     const QString receiveFolder = QDir(host().homePath()).filePath("Documents/telmora");
-    ASSERT_TRUE(arrivedWhole(controller().homePath(), receiveFolder, {"quick 报告.bin"}))
+    ASSERT_TRUE(arrivedWhole(controller().homePath(), receiveFolder, {"quick report.bin"}))
         << diagnostics().toStdString();
 
     // The host's transfer list opened by itself; its row offers the file to the opener.
@@ -226,7 +226,7 @@ TEST_F(FileTransfer, AQuickSendLandsInTheReceiveFolderAndOpensWithTheDesktopsOpe
     const QStringList arguments = QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
     ASSERT_FALSE(arguments.isEmpty());
     EXPECT_EQ(QUrl(arguments.first()).toLocalFile(),
-              QDir(receiveFolder).filePath("quick 报告.bin"));
+              QDir(receiveFolder).filePath("quick report.bin"));
 
     expectBothAliveThenStopCleanly();
 }

@@ -180,8 +180,8 @@ bool AppInstance::typeInWindow(const QString& title, const QString& text, const 
     }
     xdotool(display_, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), *found});
     xdotool(display_, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), *found});
-    if (!xdotool(display_,
-                 {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text})) {
+    if (!text.isEmpty() && !xdotool(display_, {QStringLiteral("type"), QStringLiteral("--delay"),
+                                               QStringLiteral("20"), text})) {
         return false;
     }
     return thenKey.isEmpty() || xdotool(display_, {QStringLiteral("key"), thenKey}).has_value();

@@ -27,6 +27,27 @@ constexpr int kOpenFolderX = 84, kOpenFileX = 216, kFirstTransferRowY = 126, kTr
 // Menus and dialogs open with an animation; a click during it can miss.
 constexpr int kSettleMs = 500;
 
+// Types the path into the open file dialog until the app logs the picked file's name: a key
+// typed while the dialog is still taking the focus can be lost, and the field is then cleared
+// and the path typed again.
+bool pickInFileDialog(AppInstance& app, const QString& path) {
+    const QString title = QStringLiteral("选择要发送的文件");
+    const QString name = path.section(QLatin1Char('/'), -1);
+    const int before = int(app.output().count(name));
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (attempt > 0 && !app.typeInWindow(title, QString(), QStringLiteral("ctrl+a"))) {
+            return false;
+        }
+        if (!app.typeInWindow(title, path, QStringLiteral("Return"))) {
+            return false;
+        }
+        if (app.waitForOutput(name, 5000, before + 1)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 int rowY(int row) {
     return kFirstRowY + row * kRowHeight + kRowHeight / 2;
 }
@@ -100,8 +121,7 @@ bool quickSend(SessionPair& pair, const QString& path) {
     return control_panel::chooseMainEntry(controller, kQuickSendEntry,
                                           QStringLiteral("fileTransferList")) &&
            controller.clickUntil(kQuickSendX, kQuickSendY, QStringLiteral("quickSendFile")) &&
-           controller.typeInWindow(QStringLiteral("选择要发送的文件"), path,
-                                   QStringLiteral("Return"));
+           pickInFileDialog(controller, path);
 }
 
 bool openReceived(AppInstance& app, int row, bool folder) {
