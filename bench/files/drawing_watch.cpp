@@ -1,5 +1,6 @@
 #include "bench/files/drawing_watch.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <vector>
@@ -42,10 +43,7 @@ void DrawingWatch::run() {
                 lastChange = now;
             }
             const double gap = std::chrono::duration<double, std::milli>(now - lastChange).count();
-            if (gap > longest) {
-                longest = gap;
-                longestGapMs_ = longest;
-            }
+            longest = std::max(longest, gap);
             longestGapMs_ = longest;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -51,22 +51,17 @@ QQuickWindow* QmlComponentFixture::load(const QByteArray& qml) {
     return window.get();
 }
 
-namespace {
-
-// Views make their delegates without a QObject parent: search the visual tree too.
-QQuickItem* findVisualItem(QQuickItem* under, const QString& name) {
+QQuickItem* QmlComponentFixture::childNamed(QQuickItem* under, const QString& name) {
     for (QQuickItem* child : under->childItems()) {
         if (child->objectName() == name) {
             return child;
         }
-        if (QQuickItem* found = findVisualItem(child, name)) {
+        if (QQuickItem* found = childNamed(child, name)) {
             return found;
         }
     }
     return nullptr;
 }
-
-}  // namespace
 
 QQuickItem* QmlComponentFixture::item(const char* objectName) const {
     if (!window) {
@@ -76,7 +71,8 @@ QQuickItem* QmlComponentFixture::item(const char* objectName) const {
     if (auto* found = window->findChild<QQuickItem*>(name)) {
         return found;
     }
-    return findVisualItem(window->contentItem(), name);
+    // Views make their delegates without a QObject parent: search the visual tree too.
+    return childNamed(window->contentItem(), name);
 }
 
 void QmlComponentFixture::click(QQuickItem* target) {

@@ -28,6 +28,9 @@ protected:
     QQuickWindow* load(const QByteArray& qml);
     // The item with this objectName in the loaded scene, or null.
     QQuickItem* item(const char* objectName) const;
+    // The first item with this objectName in the visual tree below under (delegates of views
+    // have no QObject parent), or null.
+    static QQuickItem* childNamed(QQuickItem* under, const QString& name);
     // Presses and releases the left button in the middle of the item.
     void click(QQuickItem* target);
     // The engine's ScreenAdapter singleton; created on first use like in the app.

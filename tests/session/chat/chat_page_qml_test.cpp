@@ -12,18 +12,6 @@ namespace {
 
 using app::Json;
 
-QQuickItem* childNamed(QQuickItem* under, const QString& name) {
-    for (QQuickItem* child : under->childItems()) {
-        if (child->objectName() == name) {
-            return child;
-        }
-        if (QQuickItem* found = childNamed(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
 class ChatPageQml : public tmtest::QmlComponentFixture {
 protected:
     void SetUp() override {

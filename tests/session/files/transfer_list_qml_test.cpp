@@ -22,18 +22,6 @@ public:
     QStringList opened;
 };
 
-QQuickItem* childNamed(QQuickItem* under, const QString& name) {
-    for (QQuickItem* child : under->childItems()) {
-        if (child->objectName() == name) {
-            return child;
-        }
-        if (QQuickItem* found = childNamed(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
 class TransferListQml : public tmtest::QmlComponentFixture {
 protected:
     void SetUp() override {

@@ -10,18 +10,12 @@
 #include "app/session/panel/ControlPanelModel.h"
 
 #include "tests/core/ui/QmlComponentFixture.h"
+#include "tests/session/panel/panel_page_fakes.h"
 #include "tests/support/qt_wait.h"
 
 namespace {
 
 using tmtest::waitUntil;
-
-// The host's actions: the page only tells them when the app comes back.
-class FakeHostActions : public QObject {
-    Q_OBJECT
-public:
-    Q_INVOKABLE void syncClipboardOnResume(bool) {}
-};
 
 // The menu's actions as the page calls them, recorded; choosing a main entry selects it in the
 // model, as the real menu does.
@@ -88,7 +82,7 @@ public:
     app::RemoteInputController* remoteInputObject() { return &remoteInput; }
     QObject* appState() const { return nullptr; }
 
-    FakeHostActions hostActions;
+    tmtest::FakeHostActions hostActions;
     QObject* hostActionsObject() { return &hostActions; }
     Q_INVOKABLE void endSession() { calls << "endSession"; }
     Q_INVOKABLE void endRemoteControl() { calls << "endRemoteControl"; }

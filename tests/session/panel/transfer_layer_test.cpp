@@ -11,34 +11,13 @@
 #include "app/session/menu/SessionMenu.h"
 #include "app/session/panel/ControlPanelModel.h"
 #include "tests/core/ui/QmlComponentFixture.h"
+#include "tests/session/panel/panel_page_fakes.h"
 #include "tests/support/qt_wait.h"
 
 namespace {
 
 using app::Json;
 using tmtest::waitUntil;
-
-class FakeHostActions : public QObject {
-    Q_OBJECT
-public:
-    Q_INVOKABLE void syncClipboardOnResume(bool) {}
-};
-
-class FakeMenu : public QObject {
-    Q_OBJECT
-public:
-    Q_INVOKABLE void startControlPanel() {}
-    Q_INVOKABLE void chooseMenuEntry(int) {}
-    Q_INVOKABLE void chooseSubEntry(int) {}
-    Q_INVOKABLE void confirmMenuAction(const QString&) {}
-    Q_INVOKABLE void requestVideoSize(const QString&) {}
-    Q_INVOKABLE void requestVideoFps(const QString&) {}
-
-signals:
-    void confirmationRequested(const QString& action);
-    void videoSizeSheetRequested();
-    void videoFpsSheetRequested();
-};
 
 // The session's file part as the layer uses it.
 class FakeFiles : public QObject {
@@ -72,12 +51,12 @@ public:
     }
     bool controlledSide = true;
     app::ControlPanelModel panel;
-    FakeMenu menu;
+    tmtest::SilentMenu menu;
     std::vector<Json> mouse;
     app::RemoteInputController remoteInput{
         panel, app::RemoteInputSinks{[this](const Json& data) { mouse.push_back(data); },
                                      [](const Json&) {}}};
-    FakeHostActions hostActions;
+    tmtest::FakeHostActions hostActions;
     FakeFiles files;
 
     app::ControlPanelModel* panelObject() { return &panel; }
@@ -89,18 +68,6 @@ public:
     Q_INVOKABLE void endSession() {}
     Q_INVOKABLE void endRemoteControl() {}
 };
-
-QQuickItem* childNamed(QQuickItem* under, const QString& name) {
-    for (QQuickItem* child : under->childItems()) {
-        if (child->objectName() == name) {
-            return child;
-        }
-        if (QQuickItem* found = childNamed(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
 
 class TransferLayerTest : public tmtest::QmlComponentFixture {
 protected:

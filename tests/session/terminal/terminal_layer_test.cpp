@@ -12,34 +12,13 @@
 #include "app/session/terminal/TerminalController.h"
 #include "app/session/terminal/TerminalModel.h"
 #include "tests/core/ui/QmlComponentFixture.h"
+#include "tests/session/panel/panel_page_fakes.h"
 #include "tests/support/qt_wait.h"
 
 namespace {
 
 using app::Json;
 using tmtest::waitUntil;
-
-class FakeHostActions : public QObject {
-    Q_OBJECT
-public:
-    Q_INVOKABLE void syncClipboardOnResume(bool) {}
-};
-
-class FakeMenu : public QObject {
-    Q_OBJECT
-public:
-    Q_INVOKABLE void startControlPanel() {}
-    Q_INVOKABLE void chooseMenuEntry(int) {}
-    Q_INVOKABLE void chooseSubEntry(int) {}
-    Q_INVOKABLE void confirmMenuAction(const QString&) {}
-    Q_INVOKABLE void requestVideoSize(const QString&) {}
-    Q_INVOKABLE void requestVideoFps(const QString&) {}
-
-signals:
-    void confirmationRequested(const QString& action);
-    void videoSizeSheetRequested();
-    void videoFpsSheetRequested();
-};
 
 class FakeSession : public QObject {
     Q_OBJECT
@@ -59,12 +38,12 @@ public:
     }
     bool controlledSide = false;
     app::ControlPanelModel panel;
-    FakeMenu menu;
+    tmtest::SilentMenu menu;
     std::vector<Json> keys;
     app::RemoteInputController remoteInput{
         panel, app::RemoteInputSinks{[](const Json&) {},
                                      [this](const Json& data) { keys.push_back(data); }}};
-    FakeHostActions hostActions;
+    tmtest::FakeHostActions hostActions;
     app::TerminalModel terminal;
     QString clipboard;
     QStringList copied;

@@ -149,10 +149,6 @@ QCoro::Task<JsonRead<Json>> FileSystemService::listLocalDirectory(QString path, 
     co_return std::move(*read);
 }
 
-JsonRead<Json> FileSystemService::listLocalDirectorySync(const QString& path) const {
-    return readLocalListing(path, true);
-}
-
 QCoro::Task<bool> FileSystemService::deleteLocalFile(QString path) {
     AppLog::logger().info("{}", path.toStdString());
     AppLog::logger().info("is Local");

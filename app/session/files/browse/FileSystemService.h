@@ -40,9 +40,7 @@ public:
     // that begin with "." are left out. A link is described by what it points to; a link that
     // points nowhere is listed as what it is, a link.
     QCoro::Task<JsonRead<Json>> listLocalDirectory(QString path, bool showHidden = true);
-    // The same, read at once on the calling thread, every name included.
-    JsonRead<Json> listLocalDirectorySync(const QString& path) const;
-    // The listing read on the calling thread: what both of the above run.
+    // The listing read on the calling thread: what the above runs on the pool.
     static JsonRead<Json> readLocalListing(const QString& path, bool showHidden);
 
     // Each is true when the file system did it. Only a deleted file is reported to the user.

@@ -61,7 +61,7 @@ TEST_F(FileSystemServiceTest, ListsEntriesWithTheirTypeSizeAndTime) {
 TEST_F(FileSystemServiceTest, HiddenNamesAreListedAsDotNamesWhenAskedFor) {
     for (const Json& listing :
          {tmtest::await(files.listLocalDirectory(dir.path(), true)).value.value(),
-          files.listLocalDirectorySync(dir.path()).value.value()}) {
+          app::FileSystemService::readLocalListing(dir.path(), true).value.value()}) {
         const auto entries = byName(listing);
         EXPECT_EQ(entries.size(), 6u);
         EXPECT_EQ(entries.at(".profile").entryType, 3);
@@ -82,7 +82,7 @@ TEST_F(FileSystemServiceTest, WhatIsNoReadableFolderFailsTheListing) {
         const auto listed = tmtest::await(files.listLocalDirectory(path, true));
         EXPECT_FALSE(listed) << path.toStdString();
         EXPECT_FALSE(listed.error.isEmpty());
-        EXPECT_FALSE(files.listLocalDirectorySync(path));
+        EXPECT_FALSE(app::FileSystemService::readLocalListing(path, true));
     }
 }
 
@@ -97,7 +97,7 @@ TEST_F(FileSystemServiceTest, AnEntryWhoseStatusCannotBeReadIsStillListed) {
     const auto entries = byName(*listed.value);
     EXPECT_EQ(entries.size(), 2u);
     EXPECT_TRUE(entries.contains("inside"));
-    EXPECT_TRUE(files.listLocalDirectorySync(at("folder")));
+    EXPECT_TRUE(app::FileSystemService::readLocalListing(at("folder"), true));
 }
 
 TEST_F(FileSystemServiceTest, DeletingAFileIsReportedOnlyWhenItWorked) {
