@@ -109,23 +109,37 @@ QCoro::Task<> ChunkedFileReceiver::writeNextChunks() {
     QPointer<ChunkedFileReceiver> self(this);
     processing_ = true;
     while (state_ == State::Receiving) {
-        const auto next = chunks_.find(nextOffset_);
-        if (next == chunks_.end()) {
+        // Every chunk that continues the file goes to the disk in one trip through the pool.
+        std::vector<FileChunk> run;
+        for (auto next = chunks_.find(nextOffset_); next != chunks_.end();
+             next = chunks_.find(nextOffset_)) {
+            // Taken now, so a copy of it that arrives during the write counts as written.
+            nextOffset_ = next.value().end();
+            run.push_back(std::move(next.value()));
+            chunks_.erase(next);
+        }
+        if (run.empty()) {
             AppLog::logger().debug("RECEIVER: Waiting, {} chunk not available", nextOffset_);
             break;
         }
-        const FileChunk chunk = next.value();
-        chunks_.erase(next);
-        // Taken now, so a copy of it that arrives during the write counts as written.
-        nextOffset_ = chunk.end();
-        const bool complete = chunk.end() == chunk.fileSize;
-        AppLog::logger().debug("RECEIVER: Chunk received {} of {} of {}", chunk.chunkStart,
-                               chunk.fileSize, filename_.toStdString());
+        const bool complete = run.back().end() == run.back().fileSize;
+        std::vector<QByteArray> payloads;
+        payloads.reserve(run.size());
+        for (const FileChunk& chunk : run) {
+            AppLog::logger().debug("RECEIVER: Chunk received {} of {} of {}", chunk.chunkStart,
+                                   chunk.fileSize, filename_.toStdString());
+            payloads.push_back(chunk.payload);
+        }
         // Each step is its own statement: temporaries inside a co_await expression are not safe
         // with this compiler.
-        auto writing = startInBackground(pool_, [file = file_, payload = chunk.payload, complete] {
-            return file->append(payload, complete);
-        });
+        auto writing =
+            startInBackground(pool_, [file = file_, payloads = std::move(payloads), complete] {
+                IncomingFileWrite written{true, {}};
+                for (std::size_t i = 0; i < payloads.size() && written.ok; ++i) {
+                    written = file->append(payloads[i], complete && i + 1 == payloads.size());
+                }
+                return written;
+            });
         auto writtenTask = awaitBackground(std::move(writing));
         const auto written = co_await std::move(writtenTask);
         if (!self) {
@@ -142,20 +156,14 @@ QCoro::Task<> ChunkedFileReceiver::writeNextChunks() {
             // From here a closing channel takes nothing away: the whole file is on disk.
             state_ = State::Moving;
         }
-        const auto sendText = link_.sendText;
-        auto sending = sendText(chunkAckText(chunk.chunkStart, complete));
-        const bool acknowledged = co_await std::move(sending);
-        if (!self) {
-            co_return;
-        }
-        if (!acknowledged && !complete) {
-            if (state_ == State::Receiving) {
-                fail(QStringLiteral("could not acknowledge chunk %1").arg(chunk.chunkStart), true);
+        // Every chunk is acknowledged on its own, in order; the acknowledgements are not awaited
+        // one by one, so the sender's window opens by the whole run at once.
+        for (const FileChunk& chunk : run) {
+            acknowledge(chunk, chunk.end() == chunk.fileSize);
+            if (!self || state_ == State::Finished) {
+                co_return;
             }
-            co_return;
         }
-        AppLog::logger().debug("RECEIVER: Sent ack for chunk {}-{}. Completed: {}",
-                               chunk.chunkStart, chunk.end(), complete);
         if (complete) {
             AppLog::logger().debug("RECEIVER: File received: {}", filename_.toStdString());
             processing_ = false;
@@ -164,6 +172,24 @@ QCoro::Task<> ChunkedFileReceiver::writeNextChunks() {
         }
     }
     processing_ = false;
+}
+
+QCoro::Task<> ChunkedFileReceiver::acknowledge(FileChunk chunk, bool complete) {
+    QPointer<ChunkedFileReceiver> self(this);
+    const auto sendText = link_.sendText;
+    auto sending = sendText(chunkAckText(chunk.chunkStart, complete));
+    const bool acknowledged = co_await std::move(sending);
+    if (!self) {
+        co_return;
+    }
+    if (!acknowledged && !complete) {
+        if (state_ == State::Receiving) {
+            fail(QStringLiteral("could not acknowledge chunk %1").arg(chunk.chunkStart), true);
+        }
+        co_return;
+    }
+    AppLog::logger().debug("RECEIVER: Sent ack for chunk {}-{}. Completed: {}", chunk.chunkStart,
+                           chunk.end(), complete);
 }
 
 QCoro::Task<> ChunkedFileReceiver::moveIntoPlace() {

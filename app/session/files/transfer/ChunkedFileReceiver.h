@@ -1,5 +1,6 @@
 // Receives one file on its data channel: chunks are written strictly in file order into a file of
-// its own in a temporary folder, each written chunk is acknowledged, and the complete file is moved
+// its own in a temporary folder (all chunks that continue the file in one write off the UI
+// thread), each written chunk is acknowledged, and the complete file is moved
 // into the target folder under a free name. Whatever in a chunk does not fit the transfer (an
 // unsafe or changed name, another size, bytes past the end, more chunks ahead than the sender may
 // have in flight) closes the channel and removes what was written.
@@ -55,6 +56,7 @@ private:
     enum class State { Waiting, Receiving, Moving, Finished };
 
     QCoro::Task<> writeNextChunks();
+    QCoro::Task<> acknowledge(FileChunk chunk, bool complete);
     QCoro::Task<> moveIntoPlace();
     void fail(const QString& error, bool closeChannel);
     void report(const FileReceiveResult& result);

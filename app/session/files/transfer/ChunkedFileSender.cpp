@@ -57,8 +57,7 @@ QCoro::Task<> ChunkedFileSender::open() {
         co_return;
     }
     if (!opened->ok) {
-        AppLog::logger().error("SENDER: {}", opened->error.toStdString());
-        finish({FileSendResult::Outcome::Failed, chunkFailure(opened->error)}, true);
+        fail(opened->error);
         co_return;
     }
     fileSize_ = opened->size;
@@ -67,94 +66,135 @@ QCoro::Task<> ChunkedFileSender::open() {
     sendNextChunks();
 }
 
-QCoro::Task<> ChunkedFileSender::sendNextChunks() {
+void ChunkedFileSender::sendNextChunks() {
     if (state_ != State::Sending) {
         AppLog::logger().debug("SENDER: Cancelled sending chunk due to completed");
-        co_return;
+        return;
     }
     if (lastChunkStart_) {
         AppLog::logger().debug("SENDER: File sent completed, cancelled");
-        co_return;
+        return;
     }
     if (inFlight() >= kMaxChunksInFlight) {
         AppLog::logger().debug("SENDER: Already max massages in flight, cancelled");
-        co_return;
-    }
-    if (sending_) {
-        // The run under way carries on with the next chunks.
-        AppLog::logger().debug("SENDER: Already sending chunk, cancelled");
-        co_return;
     }
     QPointer<ChunkedFileSender> self(this);
-    sending_ = true;
-    while (state_ == State::Sending && !lastChunkStart_ && inFlight() < kMaxChunksInFlight) {
+    while (state_ == State::Sending && !lastChunkStart_ && inFlight() < kMaxChunksInFlight &&
+           !ready_.empty()) {
+        ReadyChunk chunk = std::move(ready_.front());
+        ready_.pop_front();
         AppLog::logger().debug("SENDER: Sending chunk for {}", filename_.toStdString());
-        const bool sent = co_await sendChunk();
-        if (!self) {
-            co_return;
+        AppLog::logger().debug("SENDER: Sending chunk: {}", chunk.start);
+        unacked_.push_back(chunk.start);
+        AppLog::logger().debug("Increased inFlightMessageCount {}", inFlight());
+        if (chunk.last) {
+            AppLog::logger().debug("SENDER: Last chunk sent");
+            lastChunkStart_ = chunk.start;
         }
-        if (!sent) {
-            break;
+        // Not awaited: the channel keeps the messages in the order they were handed to it, so
+        // the window fills without waiting for each hand-over.
+        deliver(std::move(chunk.message));
+        if (!self) {
+            return;
         }
     }
-    sending_ = false;
+    readAhead();
 }
 
-QCoro::Task<bool> ChunkedFileSender::sendChunk() {
-    const qint64 chunkStart = nextStart_;
-    AppLog::logger().debug("SENDER: Sending chunk: {}", chunkStart);
-    QByteArray message = chunkHeaderBytes(filename_, chunkStart, fileSize_);
-    const qint64 capacity = kChunkMessageSize - message.size();
-    if (capacity <= 0 && chunkStart < fileSize_) {
-        finish(
-            {FileSendResult::Outcome::Failed, chunkFailure(QStringLiteral("file name too long"))},
-            true);
-        co_return false;
+namespace {
+
+struct ChunkBatch {
+    std::vector<std::pair<qint64, QByteArray>> chunks;  // (chunk start, message) in file order
+    qint64 next = 0;                                    // where the chunk after them starts
+    bool reachedEnd = false;                            // the last chunk is among them
+    QString error;                                      // empty when every chunk was read
+};
+
+// Worker thread: reads up to `count` chunk messages from `from` on, stopping after the last one.
+ChunkBatch readChunks(OutgoingFile& file, const QString& path, const QString& filename,
+                      qint64 fileSize, qint64 from, int count) {
+    ChunkBatch batch;
+    qint64 start = from;
+    for (int i = 0; i < count && !batch.reachedEnd; ++i) {
+        QByteArray message = chunkHeaderBytes(filename, start, fileSize);
+        const qint64 capacity = kChunkMessageSize - message.size();
+        if (capacity <= 0 && start < fileSize) {
+            batch.error = QStringLiteral("file name too long");
+            return batch;
+        }
+        // Never past the size the receiver was told: a file that grows meanwhile is cut there.
+        const qint64 wanted = std::max<qint64>(0, std::min(capacity, fileSize - start));
+        const OutgoingFileRead read = file.read(wanted);
+        if (!read.ok) {
+            batch.error = read.error;
+            return batch;
+        }
+        if (read.bytes.size() != wanted) {
+            // A file that shrank would otherwise be announced whole and never finish.
+            batch.error = QStringLiteral("%1 became shorter while it was sent").arg(path);
+            return batch;
+        }
+        message.append(read.bytes);
+        batch.chunks.emplace_back(start, std::move(message));
+        batch.reachedEnd = start + capacity >= fileSize;
+        start += wanted;
     }
-    // Never past the size the receiver was told: a file that grows meanwhile is cut there.
-    const qint64 wanted = std::max<qint64>(0, std::min(capacity, fileSize_ - chunkStart));
+    batch.next = start;
+    return batch;
+}
+
+}  // namespace
+
+QCoro::Task<> ChunkedFileSender::readAhead() {
+    const int room = kMaxChunksInFlight - static_cast<int>(ready_.size());
+    if (reading_ || lastRead_ || state_ != State::Sending || room <= 0) {
+        co_return;
+    }
+    reading_ = true;
     QPointer<ChunkedFileSender> self(this);
-    auto reading = startInBackground(pool_, [file = file_, wanted] { return file->read(wanted); });
+    // Each step is its own statement: temporaries inside a co_await expression are not safe with
+    // this compiler.
+    auto reading = startInBackground(pool_, [file = file_, path = path_, filename = filename_,
+                                             size = fileSize_, from = nextReadStart_, room] {
+        return readChunks(*file, path, filename, size, from, room);
+    });
     auto readTask = awaitBackground(std::move(reading));
-    const auto read = co_await std::move(readTask);
-    if (!self || state_ != State::Sending) {
-        co_return false;
+    const auto batch = co_await std::move(readTask);
+    if (!self) {
+        co_return;
     }
-    if (!read || !read->ok) {
-        const QString error = read ? read->error : QStringLiteral("the read did not run");
-        AppLog::logger().error("SENDER: {}", error.toStdString());
-        finish({FileSendResult::Outcome::Failed, chunkFailure(error)}, true);
-        co_return false;
+    reading_ = false;
+    if (state_ != State::Sending) {
+        co_return;
     }
-    if (read->bytes.size() != wanted) {
-        // A file that shrank would otherwise be announced whole and never finish.
-        const QString error = QStringLiteral("%1 became shorter while it was sent").arg(path_);
-        AppLog::logger().error("SENDER: {}", error.toStdString());
-        finish({FileSendResult::Outcome::Failed, chunkFailure(error)}, true);
-        co_return false;
+    if (!batch || !batch->error.isEmpty()) {
+        fail(batch ? batch->error : QStringLiteral("the read did not run"));
+        co_return;
     }
-    message.append(read->bytes);
-    unacked_.push_back(chunkStart);
-    nextStart_ = chunkStart + wanted;
-    AppLog::logger().debug("Increased inFlightMessageCount {}", inFlight());
-    if (chunkStart + capacity >= fileSize_) {
-        AppLog::logger().debug("SENDER: Last chunk sent");
-        lastChunkStart_ = chunkStart;
+    for (std::size_t i = 0; i < batch->chunks.size(); ++i) {
+        const bool last = batch->reachedEnd && i + 1 == batch->chunks.size();
+        ready_.push_back({batch->chunks[i].first, batch->chunks[i].second, last});
     }
+    nextReadStart_ = batch->next;
+    lastRead_ = batch->reachedEnd;
+    sendNextChunks();
+}
+
+QCoro::Task<> ChunkedFileSender::deliver(QByteArray message) {
+    QPointer<ChunkedFileSender> self(this);
     // A local copy: the link may go with this sender while the send is under way.
     const auto sendBinary = link_.sendBinary;
     auto sending = sendBinary(std::move(message));
     const bool sent = co_await std::move(sending);
-    if (!self || state_ != State::Sending) {
-        co_return false;
+    if (!self || state_ != State::Sending || sent) {
+        co_return;
     }
-    if (!sent) {
-        const QString error = QStringLiteral("the channel did not take the message");
-        AppLog::logger().error("SENDER: {}", error.toStdString());
-        finish({FileSendResult::Outcome::Failed, chunkFailure(error)}, true);
-        co_return false;
-    }
-    co_return true;
+    fail(QStringLiteral("the channel did not take the message"));
+}
+
+void ChunkedFileSender::fail(const QString& error) {
+    AppLog::logger().error("SENDER: {}", error.toStdString());
+    finish({FileSendResult::Outcome::Failed, chunkFailure(error)}, true);
 }
 
 void ChunkedFileSender::handleText(const QString& text) {

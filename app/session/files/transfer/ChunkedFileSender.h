@@ -1,6 +1,7 @@
 // Sends one file on its own data channel: chunk messages of kChunkMessageSize bytes with at most
 // kMaxChunksInFlight unacknowledged, moving on as the receiver acknowledges them. The file is read
-// off the UI thread, one chunk at a time.
+// off the UI thread a window ahead, several chunks per read, so an acknowledgement is answered
+// with the next chunk at once instead of after a trip through the thread pool.
 #pragma once
 
 #include <QObject>
@@ -52,9 +53,19 @@ public:
 private:
     enum class State { Idle, Opening, Sending, Finished };
 
+    // A chunk message read ahead and not yet sent.
+    struct ReadyChunk {
+        qint64 start = 0;
+        QByteArray message;
+        bool last = false;
+    };
+
     QCoro::Task<> open();
-    QCoro::Task<> sendNextChunks();
-    QCoro::Task<bool> sendChunk();
+    // Sends ready chunks while the window has room, then reads more ahead.
+    void sendNextChunks();
+    QCoro::Task<> readAhead();
+    QCoro::Task<> deliver(QByteArray message);
+    void fail(const QString& error);
     void finish(FileSendResult result, bool closeChannel);
 
     const QString path_;
@@ -64,11 +75,13 @@ private:
     State state_ = State::Idle;
     QString filename_;
     qint64 fileSize_ = 0;
-    qint64 nextStart_ = 0;
-    std::deque<qint64> unacked_;  // starts of the chunks sent and not yet acknowledged
+    qint64 nextReadStart_ = 0;      // where the next chunk to read starts
+    bool lastRead_ = false;         // the last chunk is read (ready or sent)
+    bool reading_ = false;          // a read is on the pool
+    std::deque<ReadyChunk> ready_;  // read ahead, in file order
+    std::deque<qint64> unacked_;    // starts of the chunks sent and not yet acknowledged
     std::optional<qint64> lastAck_;
     std::optional<qint64> lastChunkStart_;  // set once the last chunk went out
-    bool sending_ = false;
 };
 
 }  // namespace app

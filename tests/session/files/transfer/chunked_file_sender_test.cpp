@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -109,6 +110,33 @@ TEST_F(ChunkedFileSenderTest, AcknowledgementsMoveTheWindowAndStaleOnesChangeNot
         joined += chunk(i).payload;
     }
     EXPECT_EQ(joined, bytes);
+}
+
+TEST_F(ChunkedFileSenderTest, AnAcknowledgementIsAnsweredFromWhatWasReadAhead) {
+    pool.setMaxThreadCount(1);
+    const QByteArray bytes = tmtest::randomBytes(30 * kChunkMessageSize, 6);
+    makeSender(QStringLiteral("a.bin"), bytes).start();
+    ASSERT_TRUE(waitUntil([&] { return channel.binaries.size() == kMaxChunksInFlight; }));
+    settle();
+
+    // The disk is busy from now on: the next chunks must already be in memory.
+    QSemaphore diskFree;
+    pool.start([&diskFree] { diskFree.acquire(); });
+    for (int i = 0; i < 3; ++i) {
+        ack(chunk(i).chunkStart, false);
+        EXPECT_EQ(channel.binaries.size(), kMaxChunksInFlight + i + 1) << i;
+    }
+    EXPECT_EQ(sender->inFlight(), kMaxChunksInFlight);
+    diskFree.release();
+
+    for (int i = 3; i < channel.binaries.size() || !sender->finished(); ++i) {
+        ASSERT_TRUE(waitUntil([&] { return channel.binaries.size() > i; })) << i;
+        const FileChunk c = chunk(i);
+        EXPECT_EQ(c.payload, bytes.mid(c.chunkStart, c.payload.size())) << i;
+        ack(c.chunkStart, c.end() == bytes.size());
+    }
+    ASSERT_EQ(results.size(), 1);
+    EXPECT_EQ(results.first().outcome, FileSendResult::Outcome::Done);
 }
 
 TEST_F(ChunkedFileSenderTest, TheLastChunkIsMarkedByItsSize) {
