@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tmtest {
 
@@ -32,6 +33,17 @@ public:
                 const std::string payload(message.payload.data(), message.payload.size());
                 return message.level >= atLeast && payload.find(text) != std::string::npos;
             }));
+    }
+
+    // The texts of the messages at this level or above, oldest first.
+    std::vector<std::string> messages(spdlog::level::level_enum atLeast) const {
+        std::vector<std::string> texts;
+        for (const auto& message : sink_->last_raw()) {
+            if (message.level >= atLeast) {
+                texts.emplace_back(message.payload.data(), message.payload.size());
+            }
+        }
+        return texts;
     }
 
 private:

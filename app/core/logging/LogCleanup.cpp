@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <iostream>
 
+#include "app/core/logging/AppLog.h"
 #include "app/core/logging/DateParsing.h"
 #include "app/core/logging/LogDirectory.h"
 
@@ -19,10 +19,11 @@ QString fullLocalText(const QDateTime& value) {
     return value.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
 }
 
+// A debug line: a release build starts without a word unless its log level is raised.
 void reportAge(const QDateTime& logDate, const QDateTime& now, qint64 days) {
-    std::cout << "deleteLogsOfBefore7Day logDate:" << fullLocalText(logDate).toStdString()
-              << ", currentDate:" << fullLocalText(now).toStdString() << ", difference:" << days
-              << std::endl;
+    AppLog::logger().debug("deleteLogsOfBefore7Day logDate:{}, currentDate:{}, difference:{}",
+                           fullLocalText(logDate).toStdString(), fullLocalText(now).toStdString(),
+                           days);
 }
 
 // True when the entry was a file old enough and is now gone.

@@ -4,8 +4,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "app/core/logging/AppLog.h"
 #include "app/core/logging/LogCleanup.h"
 #include "app/core/logging/LogDirectory.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -22,13 +24,17 @@ protected:
 
     bool exists(const QString& name) const { return QFileInfo::exists(dir_.filePath(name)); }
 
-    // Runs the cleanup and returns what it wrote to the console.
+    // Runs the cleanup and returns the lines it logged, each ended by a newline (through the
+    // app's logger, so a release build starts silently).
     std::string clean(QStringList* deleted = nullptr) {
-        ::testing::internal::CaptureStdout();
+        tmtest::LogCapture log(app::AppLog::logger());
         const QStringList result = deleteLogsOfBefore7Day(dir_.path(), now_);
-        const std::string output = ::testing::internal::GetCapturedStdout();
         if (deleted) {
             *deleted = result;
+        }
+        std::string output;
+        for (const std::string& line : log.messages(spdlog::level::debug)) {
+            output += line + "\n";
         }
         return output;
     }
