@@ -210,7 +210,7 @@ protected:
 };
 
 TEST_F(Chat, MessagesGoBothWaysWithANoticeAndBothListsKeepTheirOrderAndSenders) {
-    startSession();
+    ASSERT_NO_FATAL_FAILURE(startSession());
     const QString hostDisplay = pair.hostDisplay().display();
     const QString controllerDisplay = pair.controllerDisplay().display();
     const QString hostId = QString::fromStdString(pair.hostId());
@@ -221,9 +221,9 @@ TEST_F(Chat, MessagesGoBothWaysWithANoticeAndBothListsKeepTheirOrderAndSenders) 
 
     // The controller writes: a text of blanks only is not sent and stays in the field; the
     // message is sent as typed, blanks included.
-    openChat(controller(), kControllerChatEntry);
-    write(controller(), QStringLiteral("   "));
-    write(controller(), QStringLiteral("hello host 1  "));
+    ASSERT_NO_FATAL_FAILURE(openChat(controller(), kControllerChatEntry));
+    ASSERT_NO_FATAL_FAILURE(write(controller(), QStringLiteral("   ")));
+    ASSERT_NO_FATAL_FAILURE(write(controller(), QStringLiteral("hello host 1  ")));
     const QString first = QStringLiteral("   hello host 1  ");
     EXPECT_TRUE(eventually([&] { return noticeOnScreen(host(), hostDisplay); }, kNoticeWaitMs))
         << "the host shows no notice";
@@ -233,9 +233,9 @@ TEST_F(Chat, MessagesGoBothWaysWithANoticeAndBothListsKeepTheirOrderAndSenders) 
     // The host answers from its own chat layer.
     ASSERT_TRUE(
         eventually([&] { return !noticeOnScreen(controller(), controllerDisplay); }, 15000));
-    openChat(host(), kHostChatEntry);
+    ASSERT_NO_FATAL_FAILURE(openChat(host(), kHostChatEntry));
     const QString answer = QStringLiteral("hi controller 2");
-    write(host(), answer);
+    ASSERT_NO_FATAL_FAILURE(write(host(), answer));
     EXPECT_TRUE(
         eventually([&] { return noticeOnScreen(controller(), controllerDisplay); }, kNoticeWaitMs))
         << "the controller shows no notice";
@@ -422,11 +422,11 @@ QStringList childrenOf(qint64 pid) {
 TEST_F(Shell, TheControllerWorksInTheHostsShellCopiesAndPastesAndHangUpEndsIt) {
     QTemporaryDir marks;
     ASSERT_TRUE(marks.isValid());
-    startSession();
-    openTerminal();
+    ASSERT_NO_FATAL_FAILURE(startSession());
+    ASSERT_NO_FATAL_FAILURE(openTerminal());
 
     // A command and its answer.
-    typeLine(QStringLiteral("echo $((6*7))"));
+    ASSERT_NO_FATAL_FAILURE(typeLine(QStringLiteral("echo $((6*7))")));
     EXPECT_TRUE(showsLine(QStringLiteral("42"))) << lastScreen() << "\n" << diagnostics();
     // A right click over a selection copies and sends nothing (the shell is idle now; a
     // program that asks the terminal something gets its answer as input).
@@ -436,7 +436,8 @@ TEST_F(Shell, TheControllerWorksInTheHostsShellCopiesAndPastesAndHangUpEndsIt) {
     EXPECT_EQ(shellInputs(), inputs) << "a right click over a selection sent input";
 
     // A character whose bytes come in two reads, 0.3 s apart, arrives whole.
-    typeLine(QStringLiteral("printf '\\344\\270'; sleep 0.3; printf '\\255\\n'"));
+    ASSERT_NO_FATAL_FAILURE(
+        typeLine(QStringLiteral("printf '\\344\\270'; sleep 0.3; printf '\\255\\n'")));
     EXPECT_TRUE(showsLine(QStringLiteral("中"))) << lastScreen();
 
     // Paste: with nothing selected, a right click sends the clipboard's text as typed input.
@@ -447,13 +448,13 @@ TEST_F(Shell, TheControllerWorksInTheHostsShellCopiesAndPastesAndHangUpEndsIt) {
         const int before = shellInputs();
         ASSERT_TRUE(controller().click(kTerminalMiddleX, kTerminalMiddleY, 3));
         ASSERT_TRUE(host().waitForOutput(kShellInputLine, 10000, before + 1)) << diagnostics();
-        typeLine(QString());
+        ASSERT_NO_FATAL_FAILURE(typeLine(QString()));
         EXPECT_TRUE(showsLine(QStringLiteral("pasted-1337"))) << lastScreen();
     }
 
     // A full-screen program: vi's empty buffer fills the screen with "~" rows; leaving it
     // brings the shell's screen back.
-    typeLine(QStringLiteral("vi"));
+    ASSERT_NO_FATAL_FAILURE(typeLine(QStringLiteral("vi")));
     EXPECT_TRUE(eventually(
         [&] {
             last = screen().value_or(QStringList());
@@ -461,7 +462,7 @@ TEST_F(Shell, TheControllerWorksInTheHostsShellCopiesAndPastesAndHangUpEndsIt) {
         },
         20000))
         << lastScreen();
-    typeLine(QStringLiteral(":q!"));
+    ASSERT_NO_FATAL_FAILURE(typeLine(QStringLiteral(":q!")));
     EXPECT_TRUE(showsLine(QStringLiteral("pasted-1337"))) << lastScreen();
     EXPECT_EQ(last.count(QStringLiteral("~")), 0) << lastScreen();
 
@@ -469,8 +470,8 @@ TEST_F(Shell, TheControllerWorksInTheHostsShellCopiesAndPastesAndHangUpEndsIt) {
     // shell left.
     const QString shellPidFile = marks.filePath(QStringLiteral("shell.pid"));
     const QString jobPidFile = marks.filePath(QStringLiteral("job.pid"));
-    typeLine(
-        QStringLiteral("echo $$ > %1; sleep 600 & echo $! > %2").arg(shellPidFile, jobPidFile));
+    ASSERT_NO_FATAL_FAILURE(typeLine(
+        QStringLiteral("echo $$ > %1; sleep 600 & echo $! > %2").arg(shellPidFile, jobPidFile)));
     std::optional<qint64> shellPid;
     std::optional<qint64> jobPid;
     ASSERT_TRUE(eventually([&] {
