@@ -46,10 +46,11 @@ constexpr const char* kQuarantine = "quarantine_size_mb=16";
 
 const QString kHangup = QStringLiteral("] [debug] hangup");
 
-// Window points: the host's 结束远程 under "本设备被远程连接中", the controller's hang-up button
-// under the function menu's main rail, and the connect tab's "允许控制本设备" switch.
+// Window points: the host's 结束远程 under "本设备被远程连接中" and the connect tab's
+// "允许控制本设备" switch (the controller's hang-up button is the control panel's).
 constexpr int kEndRemoteX = 640, kEndRemoteY = 392;
-constexpr int kRailHangupX = 42, kRailHangupY = 624;
+using e2e::control_panel::kRailHangupX;
+using e2e::control_panel::kRailHangupY;
 constexpr int kConnectTabX = 44, kConnectTabY = 55;
 constexpr int kAllowControlX = 1163, kAllowControlY = 392;
 

@@ -13,6 +13,9 @@
 #include <QStandardPaths>
 #include <chrono>
 #include <thread>
+#include <vector>
+
+#include "app/session/shell/ShellRules.h"
 
 namespace app {
 
@@ -32,7 +35,7 @@ QString executablePath(const QString& program) {
 
 // Between fork and exec only async-signal-safe calls: the app has other threads whose locks
 // the child inherits.
-[[noreturn]] void execInChild(const char* path, int errorPipe) {
+[[noreturn]] void execInChild(const char* path, char* const* environment, int errorPipe) {
     struct sigaction dflt {};
     dflt.sa_handler = SIG_DFL;
     for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGCHLD}) {
@@ -47,7 +50,7 @@ QString executablePath(const QString& program) {
     }
     close_range(unsigned(errorPipe + 1), ~0U, 0);
     char* const argv[] = {const_cast<char*>(path), nullptr};
-    execv(path, argv);
+    execve(path, argv, environment);
     const int failure = errno;
     [[maybe_unused]] const ssize_t n = ::write(errorPipe, &failure, sizeof failure);
     _exit(127);
@@ -90,6 +93,17 @@ bool ShellProcess::start(const QString& program, QString* error) {
         return fail(QStringLiteral("no such program"));
     }
     const QByteArray pathBytes = QFile::encodeName(path);
+    // Made before the fork: the child may only call async-signal-safe functions.
+    QList<QByteArray> appEnvironment;
+    for (char** entry = environ; *entry; ++entry) {
+        appEnvironment << QByteArray(*entry);
+    }
+    const QList<QByteArray> environment = shellEnvironment(appEnvironment);
+    std::vector<char*> environmentPointers;
+    for (const QByteArray& entry : environment) {
+        environmentPointers.push_back(const_cast<char*>(entry.constData()));
+    }
+    environmentPointers.push_back(nullptr);
     // Tells the parent whether exec failed: it closes on a successful exec.
     int errorPipe[2];
     if (pipe2(errorPipe, O_CLOEXEC) != 0) {
@@ -105,7 +119,7 @@ bool ShellProcess::start(const QString& program, QString* error) {
     }
     if (pid == 0) {
         close(errorPipe[0]);
-        execInChild(pathBytes.constData(), errorPipe[1]);
+        execInChild(pathBytes.constData(), environmentPointers.data(), errorPipe[1]);
     }
     close(errorPipe[1]);
     int execError = 0;

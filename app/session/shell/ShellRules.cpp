@@ -16,4 +16,15 @@ QString chooseShell(std::string_view platform, const std::optional<QString>& she
     return QStringLiteral("sh");
 }
 
+QList<QByteArray> shellEnvironment(const QList<QByteArray>& appEnvironment) {
+    QList<QByteArray> environment;
+    for (const QByteArray& entry : appEnvironment) {
+        if (!entry.startsWith("TERM=")) {
+            environment << entry;
+        }
+    }
+    environment << QByteArray("TERM=") + kShellTerminalType;
+    return environment;
+}
+
 }  // namespace app

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QThread>
+#include <cstdlib>
 
 #include "tests/e2e/support/virtual_display.h"
 
@@ -34,6 +35,9 @@ bool AppInstance::start(const QStringList& arguments) {
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("TELMORA_LOG_LEVEL"), QStringLiteral("debug"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    for (const QString& name : removedEnv_) {
+        env.remove(name);
+    }
     for (auto it = extraEnv_.cbegin(); it != extraEnv_.cend(); ++it) {
         env.insert(it.key(), it.value());
     }
@@ -133,7 +137,7 @@ QByteArray AppInstance::preferences() const {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("{}");
 }
 
-bool AppInstance::click(int x, int y) {
+bool AppInstance::click(int x, int y, int button) {
     const auto window = waitForWindow();
     if (!window) {
         return false;
@@ -143,8 +147,71 @@ bool AppInstance::click(int x, int y) {
     xdotool(display_, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), *window});
     return xdotool(display_, {QStringLiteral("mousemove"), QStringLiteral("--window"), *window,
                               QString::number(x), QString::number(y), QStringLiteral("click"),
-                              QStringLiteral("1")})
+                              QString::number(button)})
         .has_value();
+}
+
+bool AppInstance::drag(int fromX, int fromY, int toX, int toY) {
+    const auto window = waitForWindow();
+    if (!window) {
+        return false;
+    }
+    xdotool(display_, {QStringLiteral("windowraise"), *window});
+    xdotool(display_, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), *window});
+    QStringList arguments = {
+        QStringLiteral("mousemove"), QStringLiteral("--window"), *window,
+        QString::number(fromX),      QString::number(fromY),     QStringLiteral("mousedown"),
+        QStringLiteral("1")};
+    // Steps between the ends: a press followed by one far jump can read as a click.
+    constexpr int kSteps = 8;
+    for (int step = 1; step <= kSteps; ++step) {
+        arguments << QStringLiteral("mousemove") << QStringLiteral("--window") << *window
+                  << QString::number(fromX + (toX - fromX) * step / kSteps)
+                  << QString::number(fromY + (toY - fromY) * step / kSteps);
+    }
+    arguments << QStringLiteral("mouseup") << QStringLiteral("1");
+    return xdotool(display_, arguments).has_value();
+}
+
+bool AppInstance::scroll(int x, int y, int notches) {
+    const auto window = waitForWindow();
+    if (!window) {
+        return false;
+    }
+    // X buttons 4 and 5 are the wheel's two directions.
+    return xdotool(display_, {QStringLiteral("mousemove"), QStringLiteral("--window"), *window,
+                              QString::number(x), QString::number(y), QStringLiteral("click"),
+                              QStringLiteral("--repeat"), QString::number(std::abs(notches)),
+                              QStringLiteral("--delay"), QStringLiteral("50"),
+                              notches > 0 ? QStringLiteral("5") : QStringLiteral("4")})
+        .has_value();
+}
+
+std::optional<QRect> AppInstance::windowGeometry() {
+    const auto window = waitForWindow();
+    if (!window) {
+        return std::nullopt;
+    }
+    const auto shell = xdotool(
+        display_, {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), *window});
+    if (!shell) {
+        return std::nullopt;
+    }
+    // Lines of NAME=value.
+    QMap<QString, int> values;
+    for (const QString& line : shell->split(QLatin1Char('\n'))) {
+        const QString name = line.section(QLatin1Char('='), 0, 0).trimmed();
+        bool ok = false;
+        const int value = line.section(QLatin1Char('='), 1).trimmed().toInt(&ok);
+        if (ok) {
+            values[name] = value;
+        }
+    }
+    if (!values.contains(QStringLiteral("WIDTH")) || !values.contains(QStringLiteral("HEIGHT"))) {
+        return std::nullopt;
+    }
+    return QRect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
+                 values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT")));
 }
 
 bool AppInstance::longPress(int x, int y, int holdMs) {

@@ -9,6 +9,8 @@
 #pragma once
 
 #include <QMap>
+#include <QRect>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <optional>
 
@@ -23,6 +25,9 @@ public:
 
     // An environment variable for the next start (TELMORA_REST_HOST, ...).
     void setEnvironment(const QString& name, const QString& value) { extraEnv_[name] = value; }
+    // A variable of the test's own environment that the next start goes without (as a program
+    // started from a desktop's menu has no TERM).
+    void removeEnvironment(const QString& name) { removedEnv_ << name; }
     // Writes the preferences file before a start: key -> stored text.
     bool writePreferences(const QMap<QString, QString>& values);
     bool start(const QStringList& arguments = {});
@@ -56,13 +61,22 @@ public:
     // key typed in the moment the window appears can be lost before the window has taken the
     // focus.
     bool pressKeyUntil(const QString& key, const QString& text, int attempts = 10);
-    // A left click at a point of the main window (window coordinates).
-    bool click(int x, int y);
+    // A click at a point of the main window (window coordinates); button 1 is the left one,
+    // 3 the right one.
+    bool click(int x, int y, int button = 1);
     // Clicks until the output holds the text once more than before (a click in the moment the
     // window appears can be lost, like a key).
     bool clickUntil(int x, int y, const QString& text, int attempts = 10);
     // Presses the left button at a window point, holds it for holdMs and releases it.
     bool longPress(int x, int y, int holdMs = 900);
+    // Presses the left button at one window point, moves to the other in steps and releases it
+    // there.
+    bool drag(int fromX, int fromY, int toX, int toY);
+    // Turns the mouse wheel at a window point: notches > 0 towards the user (the content moves
+    // up), < 0 away.
+    bool scroll(int x, int y, int notches);
+    // Where the main window lies on its screen, once it is mapped.
+    std::optional<QRect> windowGeometry();
     // Types the text into the focused field.
     bool type(const QString& text);
     // Types the text, then the key, into another top-level window of this app (a dialog) found by
@@ -76,6 +90,7 @@ private:
     QTemporaryDir home_;
     QTemporaryDir workDir_;
     QMap<QString, QString> extraEnv_;
+    QStringList removedEnv_;
     WatchedProcess process_;
 };
 

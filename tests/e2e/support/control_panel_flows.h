@@ -33,6 +33,8 @@ inline constexpr int kConfirmOkX = 679, kConfirmOkY = 421;
 inline constexpr int kMousePadX = 200, kMousePadY = 200;
 inline constexpr int kMenuButtonX = 40, kMenuButtonY = 84;
 inline constexpr int kMainRailX = 42, kFirstEntryY = 149, kEntryStep = 60;
+// The hang-up button under the main rail (the rail's list is 480 high from y 116).
+inline constexpr int kRailHangupX = 42, kRailHangupY = 624;
 
 // Clicks a main entry until the controller logs the text.
 bool chooseMainEntry(AppInstance& controller, int entry, const QString& logged);

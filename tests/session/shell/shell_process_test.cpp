@@ -44,6 +44,22 @@ TEST_F(ShellProcessTest, TypedCommandRunsAndItsAnswerComesBack) {
     EXPECT_TRUE(waitForOutput(QStringLiteral("42"))) << all().toStdString();
 }
 
+TEST_F(ShellProcessTest, ProgramsInTheShellAreToldTheTerminalThatDrawsThem) {
+    // The app itself was started from a console of another kind.
+    const QByteArray saved = qgetenv("TERM");
+    const bool wasSet = qEnvironmentVariableIsSet("TERM");
+    qputenv("TERM", "linux");
+    app::ShellProcess shell;
+    startShell(shell);
+    if (wasSet) {
+        qputenv("TERM", saved);
+    } else {
+        qunsetenv("TERM");
+    }
+    shell.write("echo \"[$TERM]\"\n");
+    EXPECT_TRUE(waitForOutput(QStringLiteral("[xterm-256color]"))) << all().toStdString();
+}
+
 TEST_F(ShellProcessTest, BigOutputArrivesWholeInChunksOfBoundedSize) {
     constexpr qsizetype kReadBytes = 333;
     app::ShellProcess shell(kReadBytes);

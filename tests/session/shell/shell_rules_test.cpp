@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QList>
 #include <vector>
 
 #include "app/session/shell/ShellRules.h"
@@ -33,6 +34,30 @@ TEST(ShellRules, ShellFollowsPlatformAndShellVariable) {
         EXPECT_EQ(app::chooseShell(c.platform, c.shellVariable).toStdString(), c.expected)
             << c.platform << " / "
             << c.shellVariable.value_or(QStringLiteral("<unset>")).toStdString();
+    }
+}
+
+TEST(ShellRules, ShellEnvironmentKeepsTheAppsAndNamesTheDrawingTerminal) {
+    struct Case {
+        const char* name;
+        QList<QByteArray> app;
+        QList<QByteArray> expected;
+    };
+    const Case cases[] = {
+        {"started from a desktop: no TERM",
+         {"HOME=/home/a", "LANG=zh_CN.UTF-8"},
+         {"HOME=/home/a", "LANG=zh_CN.UTF-8", "TERM=xterm-256color"}},
+        {"started from a console: its TERM is not the one that draws",
+         {"TERM=linux", "PATH=/usr/bin"},
+         {"PATH=/usr/bin", "TERM=xterm-256color"}},
+        {"an empty TERM", {"TERM=", "A=1"}, {"A=1", "TERM=xterm-256color"}},
+        {"names that only begin like it stay",
+         {"TERMINAL=kitty", "XTERM=1", "TERM_PROGRAM=x", "A=TERM=linux"},
+         {"TERMINAL=kitty", "XTERM=1", "TERM_PROGRAM=x", "A=TERM=linux", "TERM=xterm-256color"}},
+        {"nothing at all", {}, {"TERM=xterm-256color"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(app::shellEnvironment(c.app), c.expected) << c.name;
     }
 }
 
