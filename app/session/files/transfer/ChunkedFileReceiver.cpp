@@ -58,10 +58,11 @@ void ChunkedFileReceiver::handleMessage(const QByteArray& message) {
              true);
         return;
     }
-    if (chunk.end() > chunk.fileSize) {
-        fail(QStringLiteral("chunk %1-%2 runs past the end of the file (%3 bytes)")
+    // Compared without adding: a start near the largest offset would overflow the sum.
+    if (chunk.chunkStart > chunk.fileSize - chunk.payload.size()) {
+        fail(QStringLiteral("chunk of %1 bytes at %2 runs past the end of the file (%3 bytes)")
+                 .arg(chunk.payload.size())
                  .arg(chunk.chunkStart)
-                 .arg(chunk.end())
                  .arg(chunk.fileSize),
              true);
         return;

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+#include <limits>
 
 #include "app/session/files/transfer/FileChunkFrame.h"
 #include "tests/session/files/transfer/transfer_fakes.h"
@@ -150,6 +151,9 @@ TEST_F(ChunkedFileReceiverTest, ChunksThatDoNotFitTheTransferCloseTheChannelAndL
     };
     const Case cases[] = {
         {"past the end", {encodeChunk(QStringLiteral("a.bin"), size - 2, size, "xyz")}},
+        {"past any file offset",
+         {encodeChunk(QStringLiteral("a.bin"), std::numeric_limits<qint64>::max() - 1, size,
+                      "xyz")}},
         {"past the end after a good chunk",
          {good.at(0), encodeChunk(QStringLiteral("a.bin"), size, size, "x")}},
         {"another size", {encodeChunk(QStringLiteral("a.bin"), 0, size + 1, "x")}},
