@@ -1,5 +1,6 @@
 #include "bench/loopback/loopback_pair.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
@@ -31,7 +32,10 @@ bool runUntil(const std::function<bool()>& done, int timeoutMs) {
         if (!deadline.isActive()) {
             return false;
         }
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        // Sleeps until something happens (the deadline at the latest), as an event loop does:
+        // QCoreApplication::processEvents with a time never waits, it spins.
+        QCoreApplication::eventDispatcher()->processEvents(QEventLoop::AllEvents |
+                                                           QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
