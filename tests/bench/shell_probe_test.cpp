@@ -86,11 +86,12 @@ TEST(ShellBenchProbeTest, TheMarkerCountsOnTheCursorsLineOrTheOneAbove) {
         EXPECT_EQ(markerNearCursor(terminal, QStringLiteral("DONE42")), c.found) << c.name;
     }
 
-    // The line above the cursor has scrolled off a one-row screen into the scroll-back.
-    app::TerminalModel oneRow(80, 1);
-    oneRow.write(QByteArray("DONE42\r\n$ "));
-    ASSERT_EQ(oneRow.scrollbackSize(), 1);
-    EXPECT_TRUE(markerNearCursor(oneRow, QStringLiteral("DONE42")));
+    // The cursor on the screen's top row, the line above it in the scroll-back.
+    app::TerminalModel twoRows(80, 2);
+    twoRows.write(QByteArray("DONE42\r\nx\r\n$ \x1b[A"));
+    ASSERT_EQ(twoRows.scrollbackSize(), 1);
+    ASSERT_EQ(twoRows.cursor().y(), 0);
+    EXPECT_TRUE(markerNearCursor(twoRows, QStringLiteral("DONE42")));
 }
 
 }  // namespace

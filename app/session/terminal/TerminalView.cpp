@@ -33,6 +33,8 @@ TerminalView::TerminalView(QQuickItem* parent) : QQuickPaintedItem(parent) {
     font_.setFamilies(fontFamilies());
     font_.setStyleHint(QFont::TypeWriter);
     font_.setPixelSize(kTextSize);
+    // Characters sit on their cells: no pair of them moves closer.
+    font_.setKerning(false);
     boldFont_ = font_;
     boldFont_.setBold(true);
     const QFontMetricsF metrics(font_);
@@ -40,10 +42,10 @@ TerminalView::TerminalView(QQuickItem* parent) : QQuickPaintedItem(parent) {
     cellHeight_ = std::max<qreal>(std::ceil(kTextSize * kLineHeight), std::ceil(metrics.height()));
     baseline_ = (cellHeight_ - metrics.height()) / 2 + metrics.ascent();
     // A run of text is laid out by the font: it lands on the cells only when every printable
-    // ASCII character, bold or not, is one cell wide.
+    // ASCII character and the blank, bold or not, is one cell wide.
     const QFontMetricsF boldMetrics(boldFont_);
     plainRunsAlign_ = true;
-    for (char16_t character = 0x21; character < 0x7f; ++character) {
+    for (char16_t character = 0x20; character < 0x7f; ++character) {
         plainRunsAlign_ =
             plainRunsAlign_ &&
             qFuzzyCompare(metrics.horizontalAdvance(QChar(character)), cellWidth_) &&
