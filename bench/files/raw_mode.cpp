@@ -5,7 +5,7 @@
 #include <QFile>
 #include <optional>
 
-#include "bench/files/loopback_pair.h"
+#include "bench/loopback/loopback_pair.h"
 #include "bench/video/process_stats.h"
 #include "plugins/media/media_channel.h"
 #include "plugins/media/media_service.h"
@@ -16,6 +16,10 @@ namespace {
 
 namespace method = app::media::method;
 namespace event = app::media::event;
+
+using loopback::callAndWait;
+using loopback::LoopbackPair;
+using loopback::runUntil;
 
 constexpr int kSetupMs = 30000;
 

@@ -331,20 +331,30 @@ int TerminalCallbacks::onTermProp(VTermProp prop, VTermValue* value, void* user)
 
 int TerminalCallbacks::onPushLine(int columns, const VTermScreenCell* cells, void* user) {
     auto* self = static_cast<TerminalModel*>(user);
+    // Trailing blanks cost memory on every one of the kept lines and show nothing: they are
+    // neither read nor kept.
+    int kept = columns;
+    while (kept > 0) {
+        const VTermScreenCell& last = cells[kept - 1];
+        const bool empty = last.chars[0] == 0 || last.chars[0] == uint32_t(-1);
+        if (!empty || !VTERM_COLOR_IS_DEFAULT_BG(&last.bg) || last.attrs.reverse) {
+            break;
+        }
+        --kept;
+    }
+    // Output streams through here line by line: once the scroll-back is full, the line that
+    // leaves it lends its storage to the one that comes.
     TerminalLine line;
-    line.reserve(size_t(columns));
-    for (int column = 0; column < columns; ++column) {
+    if (self->scrollback_.size() >= size_t(TerminalModel::kScrollbackLimit)) {
+        line = std::move(self->scrollback_.front());
+        self->scrollback_.pop_front();
+        line.clear();
+    }
+    line.reserve(size_t(kept));
+    for (int column = 0; column < kept; ++column) {
         line.push_back(readCell(self->screen_, cells[column]));
     }
-    // Trailing blanks cost memory on every one of the kept lines and show nothing.
-    while (!line.empty() && line.back().character == 0 && line.back().defaultBackground) {
-        line.pop_back();
-    }
-    line.shrink_to_fit();
     self->scrollback_.push_back(std::move(line));
-    if (self->scrollback_.size() > size_t(TerminalModel::kScrollbackLimit)) {
-        self->scrollback_.pop_front();
-    }
     self->changed_ = true;
     return 1;
 }

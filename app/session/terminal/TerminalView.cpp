@@ -6,6 +6,9 @@
 #include <QPainter>
 #include <cmath>
 
+#include "app/session/terminal/TerminalRepaintRules.h"
+#include "app/session/terminal/TerminalTextRuns.h"
+
 namespace app {
 
 QStringList TerminalView::fontFamilies() {
@@ -30,18 +33,35 @@ TerminalView::TerminalView(QQuickItem* parent) : QQuickPaintedItem(parent) {
     font_.setFamilies(fontFamilies());
     font_.setStyleHint(QFont::TypeWriter);
     font_.setPixelSize(kTextSize);
+    // Characters sit on their cells: no pair of them moves closer.
+    font_.setKerning(false);
     boldFont_ = font_;
     boldFont_.setBold(true);
     const QFontMetricsF metrics(font_);
     cellWidth_ = std::max<qreal>(1, metrics.horizontalAdvance(QLatin1Char('M')));
     cellHeight_ = std::max<qreal>(std::ceil(kTextSize * kLineHeight), std::ceil(metrics.height()));
     baseline_ = (cellHeight_ - metrics.height()) / 2 + metrics.ascent();
+    // A run of text is laid out by the font: it lands on the cells only when every printable
+    // ASCII character and the blank, bold or not, is one cell wide.
+    const QFontMetricsF boldMetrics(boldFont_);
+    plainRunsAlign_ = true;
+    for (char16_t character = 0x20; character < 0x7f; ++character) {
+        plainRunsAlign_ =
+            plainRunsAlign_ &&
+            qFuzzyCompare(metrics.horizontalAdvance(QChar(character)), cellWidth_) &&
+            qFuzzyCompare(boldMetrics.horizontalAdvance(QChar(character)), cellWidth_);
+    }
     setAcceptedMouseButtons(Qt::LeftButton | Qt::RightButton);
     setFlag(ItemIsFocusScope, false);
     setFlag(ItemAcceptsInputMethod, false);
     setActiveFocusOnTab(true);
     setCursor(Qt::IBeamCursor);
     setOpaquePainting(false);
+    repaintTimer_.setSingleShot(true);
+    connect(&repaintTimer_, &QTimer::timeout, this, [this] {
+        sinceRepaint_.restart();
+        update();
+    });
 }
 
 void TerminalView::setTerminal(TerminalModel* terminal) {
@@ -53,12 +73,25 @@ void TerminalView::setTerminal(TerminalModel* terminal) {
     }
     terminal_ = terminal;
     if (terminal_) {
-        connect(terminal_, &TerminalModel::contentChanged, this, [this] { update(); });
+        connect(terminal_, &TerminalModel::contentChanged, this, [this] { repaintContent(); });
         connect(terminal_, &TerminalModel::sizeChanged, this, [this] { update(); });
     }
     setScrolledBack(0);
     fitTerminal();
     emit terminalChanged();
+    update();
+}
+
+void TerminalView::repaintContent() {
+    if (repaintTimer_.isActive()) {
+        return;  // a repaint is due already
+    }
+    const int delay = repaintDelayMs(sinceRepaint_.isValid() ? sinceRepaint_.elapsed() : -1);
+    if (delay > 0) {
+        repaintTimer_.start(delay);
+        return;
+    }
+    sinceRepaint_.restart();
     update();
 }
 
@@ -122,17 +155,15 @@ void TerminalView::paint(QPainter* painter) {
     const int firstLine = terminal_->scrollbackSize() - scrolledBack_;
     const QPoint cursor = terminal_->cursor();
     const bool showCursor = terminal_->cursorVisible() && scrolledBack_ == 0;
+    std::vector<QRgb> foregrounds;
+    const QFont* currentFont = nullptr;
     for (int row = 0; row < rows; ++row) {
         const int lineIndex = firstLine + row;
         const TerminalLine line = terminal_->line(lineIndex);
         const qreal y = row * cellHeight_;
+        foregrounds.assign(line.size(), 0);
         for (int column = 0; column < int(line.size()); ++column) {
             const TerminalCell& cell = line[size_t(column)];
-            if (cell.width == 0) {
-                continue;
-            }
-            const QRectF box(column * cellWidth_, y, cellWidth_ * std::max(1, cell.width),
-                             cellHeight_);
             QRgb foreground = cell.foreground;
             QRgb backgroundRgb = cell.background;
             bool fill = !cell.defaultBackground;
@@ -142,14 +173,21 @@ void TerminalView::paint(QPainter* painter) {
                 std::swap(foreground, backgroundRgb);
                 fill = true;
             }
-            if (fill) {
+            foregrounds[size_t(column)] = foreground;
+            if (fill && cell.width > 0) {
+                const QRectF box(column * cellWidth_, y, cellWidth_ * std::max(1, cell.width),
+                                 cellHeight_);
                 painter->fillRect(box, QColor::fromRgb(backgroundRgb));
             }
-            if (cell.character != 0 && cell.character != U' ') {
-                painter->setFont(cell.bold ? boldFont_ : font_);
-                painter->setPen(QColor::fromRgb(foreground));
-                painter->drawText(QPointF(box.x(), y + baseline_), cell.text());
+        }
+        for (const TerminalTextRun& run : terminalTextRuns(line, foregrounds, plainRunsAlign_)) {
+            const QFont* font = run.bold ? &boldFont_ : &font_;
+            if (font != currentFont) {
+                painter->setFont(*font);
+                currentFont = font;
             }
+            painter->setPen(QColor::fromRgb(run.foreground));
+            painter->drawText(QPointF(run.column * cellWidth_, y + baseline_), run.text);
         }
     }
 }

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <qqmlintegration.h>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QPointer>
 #include <QQuickPaintedItem>
+#include <QTimer>
 
 #include "app/session/terminal/TerminalController.h"
 #include "app/session/terminal/TerminalModel.h"
@@ -58,6 +60,9 @@ protected:
 
 private:
     void fitTerminal();
+    // New content of the terminal: drawn at once or, while output streams in, with the next
+    // spaced-out frame (see TerminalRepaintRules).
+    void repaintContent();
     void setScrolledBack(int lines);
     // The cell under a point of the view: (column, line) in the terminal's line count.
     QPoint cellAt(QPointF position) const;
@@ -69,6 +74,10 @@ private:
     qreal cellWidth_ = 8;
     qreal cellHeight_ = 16;
     qreal baseline_ = 12;
+    // Whether runs of plain characters may be drawn with one text call (see TerminalTextRuns).
+    bool plainRunsAlign_ = false;
+    QTimer repaintTimer_;
+    QElapsedTimer sinceRepaint_;
     int scrolledBack_ = 0;
     bool selecting_ = false;
     QPoint selectionAnchor_;

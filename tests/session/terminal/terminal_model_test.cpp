@@ -8,6 +8,7 @@
 
 namespace {
 
+using app::TerminalLine;
 using app::TerminalModel;
 
 QStringList outputs(const QSignalSpy& spy) {
@@ -120,6 +121,39 @@ TEST(TerminalModel, KeepsTheNewestTenThousandLinesOfScrollBack) {
     EXPECT_EQ(terminal.lineText(10000), QStringLiteral("line 10027"));
     EXPECT_EQ(terminal.lineText(10022), QStringLiteral("line 10049"));
     EXPECT_EQ(terminal.cursor(), QPoint(0, 23));
+}
+
+TEST(TerminalModel, ScrolledOffLinesKeepWhatTheyShowedOnceTheScrollBackIsFull) {
+    TerminalModel terminal(20, 2);
+    QByteArray text;
+    // Fill the scroll-back, so that the lines below reuse what leaves it.
+    for (int n = 0; n < TerminalModel::kScrollbackLimit; ++n) {
+        text += "a long line number " + QByteArray::number(n % 10) + "\r\n";
+    }
+    // Reverse video on the trailing blanks, a wide character, a short line; the screen's two
+    // rows are left empty.
+    text += "ab\x1b[7m   \x1b[0m\r\n";
+    text += "x\xe4\xb8\xad\r\n";
+    text += "z\r\n\r\n";
+    terminal.write(text);
+    ASSERT_EQ(terminal.scrollbackSize(), TerminalModel::kScrollbackLimit);
+    const int last = terminal.scrollbackSize() - 1;
+
+    const TerminalLine reversed = terminal.line(last - 2);
+    ASSERT_EQ(reversed.size(), 20u) << "padded to the width";
+    EXPECT_EQ(terminal.lineText(last - 2), QStringLiteral("ab"));
+    for (int column = 2; column < 5; ++column) {
+        EXPECT_FALSE(reversed[size_t(column)].defaultBackground) << "coloured blank " << column;
+    }
+    EXPECT_TRUE(reversed[5].defaultBackground) << "the blanks after it are the terminal's own";
+    EXPECT_EQ(reversed[5].character, 0u);
+
+    EXPECT_EQ(terminal.lineText(last - 1), QStringLiteral("x\u4e2d"));
+    EXPECT_EQ(terminal.line(last - 1)[1].width, 2);
+    EXPECT_EQ(terminal.lineText(last), QStringLiteral("z"))
+        << "nothing left over from the longer line it replaced";
+    EXPECT_EQ(terminal.line(last)[1].character, 0u);
+    EXPECT_EQ(terminal.line(last).size(), 20u);
 }
 
 TEST(TerminalModel, ResizingKeepsTheTextAndTellsTheSize) {

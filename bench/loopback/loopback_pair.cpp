@@ -1,5 +1,6 @@
-#include "bench/files/loopback_pair.h"
+#include "bench/loopback/loopback_pair.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
@@ -7,7 +8,7 @@
 
 #include "plugins/media/media_channel.h"
 
-namespace filesbench {
+namespace loopback {
 
 namespace method = app::media::method;
 namespace event = app::media::event;
@@ -31,7 +32,10 @@ bool runUntil(const std::function<bool()>& done, int timeoutMs) {
         if (!deadline.isActive()) {
             return false;
         }
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        // Sleeps until something happens (the deadline at the latest), as an event loop does:
+        // QCoreApplication::processEvents with a time never waits, it spins.
+        QCoreApplication::eventDispatcher()->processEvents(QEventLoop::AllEvents |
+                                                           QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
@@ -53,7 +57,7 @@ LoopbackPair::~LoopbackPair() {
     }
 }
 
-QString LoopbackPair::open(QString* id) {
+QString LoopbackPair::open(QString* id, QString* channelId) {
     const telmora::MethodResult created =
         callAndWait(messenger_, method::createPeerConnection,
                     {{"configuration", QVariantMap{{"iceServers", QVariantList{}}}},
@@ -69,12 +73,17 @@ QString LoopbackPair::open(QString* id) {
                     {{"peerConnectionId", *id},
                      {"label", "control"},
                      {"options", QVariantMap{{"ordered", true}}}});
-    return channel.ok() ? QString() : channel.error().message;
+    if (!channel.ok()) {
+        return channel.error().message;
+    }
+    *channelId = channel.value().toMap().value("dataChannelId").toString();
+    return {};
 }
 
 QString LoopbackPair::connectBoth(int timeoutMs) {
-    for (QString* id : {&first_, &second_}) {
-        if (QString error = open(id); !error.isEmpty()) {
+    for (const auto& [id, channelId] :
+         {std::pair{&first_, &firstChannel_}, std::pair{&second_, &secondChannel_}}) {
+        if (QString error = open(id, channelId); !error.isEmpty()) {
             return error;
         }
     }
@@ -135,4 +144,4 @@ void LoopbackPair::forwardCandidates() {
     candidates_.clear();
 }
 
-}  // namespace filesbench
+}  // namespace loopback

@@ -12,7 +12,7 @@
 #include "plugins/media/media_service.h"
 #include "telmora/messenger.h"
 
-namespace filesbench {
+namespace loopback {
 
 // Calls a method of the media channel and runs the event loop until it is answered (or the time
 // is up, which answers a failure).
@@ -34,23 +34,29 @@ public:
 
     const QString& first() const { return first_; }
     const QString& second() const { return second_; }
+    // The data channel each connection opened for the offer (label "control"); the peer learns of
+    // it through a dataChannel event.
+    const QString& firstChannel() const { return firstChannel_; }
+    const QString& secondChannel() const { return secondChannel_; }
 
 signals:
     // Every event of the media channel that names one of the two connections.
     void mediaEvent(const QString& event, const QVariantMap& payload);
 
 private:
-    QString open(QString* id);
+    QString open(QString* id, QString* channelId);
     void onEvent(const QString& event, const QVariantMap& payload);
     void forwardCandidates();
 
     telmora::Messenger& messenger_;
     QString first_;
     QString second_;
+    QString firstChannel_;
+    QString secondChannel_;
     bool firstConnected_ = false;
     bool secondConnected_ = false;
     bool negotiated_ = false;
     std::vector<std::pair<QString, QVariantMap>> candidates_;  // from, candidate
 };
 
-}  // namespace filesbench
+}  // namespace loopback
