@@ -24,5 +24,9 @@ set(TM_KEY_CONTAINER_PASSWORD "${tm_dev_key_password}" CACHE STRING "App key con
 set(TM_COMPANY_NAME "com.telmora.dorvel")
 set(TM_PRODUCT_NAME "telmora_remote")
 set(TM_PACKAGE_VERSION "2.0.1+201")
+# A reserved name (RFC 2606): the help centre's default address is this site's "/docs".
+set(TM_WEB_SITE "https://www.telmora.example")
+set(TM_SOCIAL_ACCOUNT "TelmoraRemote")
+set(TM_REGISTRATION_NUMBER "ICP备00000000号")
 
 configure_file(${CMAKE_SOURCE_DIR}/cmake/settings.json.in ${TM_BUNDLE_DATA_DIR}/settings.json @ONLY)

@@ -5,16 +5,22 @@
 #include "app/core/preload/PreloadController.h"
 #include "app/core/settings/AppSettings.h"
 #include "app/core/state/AppController.h"
+#include "app/pages/about/AboutRoute.h"
 #include "app/pages/account/login/LoginRoute.h"
 #include "app/pages/account/registration/RegistrationRoute.h"
 #include "app/pages/account/settings/AccountSettingsRoutes.h"
+#include "app/pages/agreement/AgreementRoute.h"
 #include "app/pages/device/list/DeviceListController.h"
 #include "app/pages/device/permission/DevicePermissionRoute.h"
 #include "app/pages/device/this_device/ThisDeviceActions.h"
+#include "app/pages/feedback/FeedbackRoute.h"
+#include "app/pages/help/HelpRoutes.h"
 #include "app/pages/home/HomeController.h"
 #include "app/pages/home/HomeTabController.h"
 #include "app/pages/mine/MineController.h"
+#include "app/pages/notice/NoticeRoutes.h"
 #include "app/pages/version/VersionInfoController.h"
+#include "app/pages/version/VersionRoutes.h"
 #include "app/session/controller/SessionController.h"
 #include "app/session/panel/ControlPanelRoute.h"
 
@@ -52,13 +58,7 @@ void registerHomeTabPages(AppServices& services, ControllerRegistry& registry,
             return std::make_unique<DeviceListController>(*services.appController, *services.api);
         },
         scope);
-    registry.lazyPut<VersionInfoController>(
-        [&services] {
-            const QString version =
-                services.settings ? services.settings->packageVersion : QString();
-            return std::make_unique<VersionInfoController>(appVersionFrom(version));
-        },
-        scope);
+    registry.lazyPut<VersionInfoController>(versionInfoFactory(services), scope);
     registry.lazyPut<ThisDeviceActions>([&services] { return makeThisDeviceActions(services); },
                                         scope);
     registry.lazyPut<HomeTabController>(
@@ -125,10 +125,18 @@ std::vector<RouteDefinition> appRoutes(AppServices& services) {
                           registry.lazyPut<MineController>(mineFactory(services), scope);
                       },
                       pageControllerOf<MineController>()});
+    routes.push_back(upgradeVersionRoute(services));
     routes.push_back(settingRoute(services));
+    routes.push_back(aboutRoute(services));
+    routes.push_back(noticeListRoute(services));
+    routes.push_back(noticeDetailRoute(services));
+    routes.push_back(helpCenterRoute(services));
+    routes.push_back(feedbackRoute(services));
     routes.push_back(editMobileRoute(services));
     routes.push_back(editNicknameRoute(services));
     routes.push_back(editPasswordRoute(services));
+    routes.push_back(agreementRoute(services));
+    routes.push_back(commonProblemRoute(services));
     return routes;
 }
 

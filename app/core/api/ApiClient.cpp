@@ -1,8 +1,8 @@
 #include "app/core/api/ApiClient.h"
 
 #include <qcoro/qcoronetworkreply.h>
-#include <QHttpMultiPart>
 #include <QNetworkReply>
+#include <QRandomGenerator>
 #include <QSslCertificate>
 
 #include "app/core/api/ApiRules.h"
@@ -49,14 +49,14 @@ QNetworkRequest ApiClient::makeRequest(const QString& path, const QueryItems& qu
 }
 
 QCoro::Task<ApiClient::Outcome> ApiClient::send(QNetworkRequest request, QByteArray verb,
-                                                QByteArray body, QHttpMultiPart* multipart,
+                                                QByteArray body, QIODevice* bodyDevice,
                                                 int timeoutMs) {
-    logRequest(verb, request, multipart ? QByteArrayLiteral("<multipart form>") : body);
-    QNetworkReply* reply = multipart       ? network_.sendCustomRequest(request, verb, multipart)
+    logRequest(verb, request, bodyDevice ? QByteArrayLiteral("<multipart form>") : body);
+    QNetworkReply* reply = bodyDevice      ? network_.sendCustomRequest(request, verb, bodyDevice)
                            : body.isNull() ? network_.sendCustomRequest(request, verb)
                                            : network_.sendCustomRequest(request, verb, body);
-    if (multipart) {
-        multipart->setParent(reply);
+    if (bodyDevice) {
+        bodyDevice->setParent(reply);
     }
     // The transfer time-out covers a stalled answer; this covers one that never ends.
     const bool finished =
@@ -111,27 +111,23 @@ QCoro::Task<std::optional<Json>> ApiClient::request(QString method, QString path
 }
 
 QCoro::Task<std::optional<Json>> ApiClient::upload(QString path, MultipartForm form) {
-    QNetworkRequest request = makeRequest(path, {}, true, config_.uploadTimeoutMs);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QVariant());  // set by the multipart
-    auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-    for (const auto& [name, value] : form.fields) {
-        QHttpPart part;
-        part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                       QStringLiteral("form-data; name=\"%1\"").arg(name));
-        part.setBody(value.toUtf8());
-        multipart->append(part);
+    QString error;
+    std::unique_ptr<MultipartBody> body =
+        MultipartBody::open(form,
+                            multipartBoundary(QByteArrayLiteral("telmora-form"),
+                                              QRandomGenerator::global()->generate()),
+                            &error);
+    if (!body) {
+        AppLog::logger().error("upload {}: {} not sent: {}", path.toStdString(),
+                               form.filePath.toStdString(), error.toStdString());
+        co_return std::nullopt;
     }
-    QHttpPart file;
-    file.setHeader(QNetworkRequest::ContentDispositionHeader,
-                   QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"")
-                       .arg(form.fileField, form.fileName));
-    file.setHeader(QNetworkRequest::ContentTypeHeader,
-                   QByteArrayLiteral("application/octet-stream"));
-    file.setBody(form.fileContent);
-    multipart->append(file);
+    QNetworkRequest request = makeRequest(path, {}, true, config_.uploadTimeoutMs);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, body->contentType());
+    request.setHeader(QNetworkRequest::ContentLengthHeader, body->size());
     QPointer<ApiClient> self(this);
-    Outcome outcome =
-        co_await send(request, QByteArrayLiteral("POST"), {}, multipart, config_.uploadTimeoutMs);
+    Outcome outcome = co_await send(request, QByteArrayLiteral("POST"), {}, body.release(),
+                                    config_.uploadTimeoutMs);
     if (!self) {
         co_return std::nullopt;
     }

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/core/api/MultipartBody.h"
 #include "app/core/prefs/PrefsHelper.h"
 #include "app/core/routing/Router.h"
 
@@ -28,14 +29,6 @@ struct ApiConfig {
 };
 
 using QueryItems = std::vector<std::pair<QString, QString>>;
-
-// A multipart form: text fields and one file.
-struct MultipartForm {
-    std::vector<std::pair<QString, QString>> fields;
-    QString fileField;
-    QString fileName;
-    QByteArray fileContent;
-};
 
 // The answer of a request sent without the session (no token, no hook): the decoded object, or
 // the reason it failed, for the caller to handle.
@@ -55,6 +48,7 @@ public:
     // method: "get", "post", "put" or "delete". A body is sent with every method when given.
     QCoro::Task<std::optional<Json>> request(QString method, QString path, QueryItems query = {},
                                              std::optional<Json> body = std::nullopt);
+    // A form whose file cannot be read is not sent (nothing, logged).
     QCoro::Task<std::optional<Json>> upload(QString path, MultipartForm form);
     // Without token and answer hook; errors are the caller's.
     QCoro::Task<BareAnswer> requestBare(QString method, QString path, Json body);
@@ -69,7 +63,7 @@ private:
     QNetworkRequest makeRequest(const QString& path, const QueryItems& query, bool withToken,
                                 int timeoutMs) const;
     QCoro::Task<Outcome> send(QNetworkRequest request, QByteArray verb, QByteArray body,
-                              QHttpMultiPart* multipart, int timeoutMs);
+                              QIODevice* bodyDevice, int timeoutMs);
     void onApiResponse(const Json& envelope);
 
     ApiConfig config_;

@@ -121,11 +121,14 @@ Answer createFeedback(ApiClient& client, QString content, QString email, QString
                 Json{{"content", text(content)}, {"email", text(email)}, {"phone", text(phone)}});
 }
 
-Answer uploadLog(ApiClient& client, QString connId, QString fileName, QByteArray content) {
-    return client.upload(
-        QStringLiteral("/base/uploadLogs"),
-        MultipartForm{
-            {{QStringLiteral("connId"), connId}}, QStringLiteral("file"), fileName, content});
+Answer uploadLog(ApiClient& client, QString connId, QString fileName, QString filePath,
+                 qint64 fileLength) {
+    return client.upload(QStringLiteral("/base/uploadLogs"),
+                         MultipartForm{{{QStringLiteral("connId"), connId}},
+                                       QStringLiteral("file"),
+                                       fileName,
+                                       filePath,
+                                       fileLength});
 }
 
 Answer createDevice(ApiClient& client, DeviceRecord device) {

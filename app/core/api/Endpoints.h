@@ -40,7 +40,9 @@ Answer checkAppVersion(ApiClient& client, QString appName, QString packageName, 
 Answer getPolicy(ApiClient& client);
 Answer getCommonQuestions(ApiClient& client);
 Answer createFeedback(ApiClient& client, QString content, QString email, QString phone);
-Answer uploadLog(ApiClient& client, QString connId, QString fileName, QByteArray content);
+// The first fileLength bytes of the file at filePath, named fileName in the form.
+Answer uploadLog(ApiClient& client, QString connId, QString fileName, QString filePath,
+                 qint64 fileLength);
 
 // Devices
 Answer createDevice(ApiClient& client, DeviceRecord device);

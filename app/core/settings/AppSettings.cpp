@@ -25,6 +25,9 @@ constexpr TextSetting kTextSettings[] = {
     {"companyName", nullptr, &AppSettings::companyName},
     {"productName", nullptr, &AppSettings::productName},
     {"packageVersion", nullptr, &AppSettings::packageVersion},
+    {"webSite", nullptr, &AppSettings::webSite},
+    {"socialAccount", nullptr, &AppSettings::socialAccount},
+    {"registrationNumber", nullptr, &AppSettings::registrationNumber},
 };
 
 }  // namespace

@@ -18,6 +18,9 @@ struct AppSettings {
     QString companyName;           // package information
     QString productName;
     QString packageVersion;
+    QString webSite;             // the public web site, an absolute web address
+    QString socialAccount;       // the official social-account handle
+    QString registrationNumber;  // the site registration number
     // TELMORA_ICE_TRANSPORT_POLICY, the peer connections' "iceTransportPolicy": "all" (any
     // candidate) or "relay" (only TURN relays carry a session); another value keeps "all".
     QString iceTransportPolicy = QStringLiteral("all");

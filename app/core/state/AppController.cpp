@@ -94,6 +94,11 @@ QCoro::Task<> AppController::loadUpgradeDialogTime() {
     co_return;
 }
 
+void AppController::storeUpgradeCheckTime(const QString& time) {
+    upgradeDialogDate_ = time;
+    prefs_.setJson(prefs_keys::kShowUpgradeDialog, time.toStdString());
+}
+
 void AppController::loadServiceWarningFlag() {
     const std::optional<Json> stored = prefs_.getJson(prefs_keys::kShowStartServerWarning);
     showStartWarning_ = !(stored && stored->is_string() && stored->get<std::string>() == "false");

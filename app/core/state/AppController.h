@@ -60,6 +60,8 @@ public:
     bool claimStartSequence() { return !std::exchange(startSequenceClaimed_, true); }
     // Reads "showUpgradeDialog": a stored value becomes the date of the last upgrade check.
     QCoro::Task<> loadUpgradeDialogTime();
+    // Stores the time of an upgrade check under "showUpgradeDialog"; it is the last one from now.
+    void storeUpgradeCheckTime(const QString& time);
     // Reads "showStartTMServerWarning": only the text "false" turns the host-service warning off.
     void loadServiceWarningFlag();
     // Sets the host-service warning flag and stores it as the text "true" or "false".

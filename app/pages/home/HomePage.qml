@@ -103,4 +103,9 @@ AppPage {
             }
         }
     }
+
+    // The daily upgrade check's prompt, over every tab.
+    UpgradeDialog {
+        versionInfo: page.controller ? page.controller.versionInfo : null
+    }
 }

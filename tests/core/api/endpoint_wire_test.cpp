@@ -1,6 +1,7 @@
 // What each endpoint operation puts on the wire, as the account server records it.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <functional>
 
 #include "app/core/api/Endpoints.h"
@@ -160,11 +161,23 @@ TEST_P(EndpointWire, SendsExactlyThis) {
 INSTANTIATE_TEST_SUITE_P(Rows, EndpointWire, ::testing::ValuesIn(wireCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-class LogUpload : public tmtest::ApiTestServer {};
+class LogUpload : public tmtest::ApiTestServer {
+protected:
+    // A log file with the given content in the test's folder; its path.
+    QString logFile(const QByteArray& content) {
+        const QString path = dir.filePath("20261217.log");
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return path;
+    }
+};
 
 TEST_F(LogUpload, IsOneMultipartRequest) {
     const std::string token = signIn();
-    run(app::api::uploadLog(*client, "123456789", "20261217.log", "line one\nline two\n"));
+    const QByteArray content("line one\nline two\n");
+    run(app::api::uploadLog(*client, "123456789", "20261217.log", logFile(content),
+                            content.size()));
     ASSERT_EQ(requests().size(), 1u);
     const Json& request = requests()[0];
     EXPECT_EQ(request["method"], "POST");
@@ -177,6 +190,34 @@ TEST_F(LogUpload, IsOneMultipartRequest) {
     EXPECT_NE(body.find("123456789"), std::string::npos);
     EXPECT_NE(body.find("name=\"file\"; filename=\"20261217.log\""), std::string::npos);
     EXPECT_NE(body.find("line one\nline two\n"), std::string::npos);
+}
+
+// The server receives the file whole, byte for byte, up to the length the form was made with:
+// what was written to the file after that is not sent.
+TEST_F(LogUpload, SendsTheFileUpToTheGivenLengthExactly) {
+    signIn();
+    QByteArray listed;
+    for (int i = 0; i < 20000; ++i) {
+        listed += QByteArray::number(i) + (i % 7 == 0 ? QByteArray("\0\xff\r\n", 4) : "\n");
+    }
+    const QString path = logFile(listed + "written later\n");
+    const auto answer =
+        await(app::api::uploadLog(*client, "", "20261217.log", path, listed.size()));
+    ASSERT_TRUE(answer);
+    EXPECT_EQ((*answer)["code"], 0);
+    const auto uploads = server->state().records.uploads();
+    ASSERT_EQ(uploads.size(), 1);
+    EXPECT_EQ(uploads[0].fileName, "20261217.log");
+    EXPECT_EQ(uploads[0].connId, "");
+    EXPECT_EQ(uploads[0].content, listed);
+}
+
+TEST_F(LogUpload, AFileThatCannotBeReadSendsNothing) {
+    signIn();
+    const auto answer =
+        await(app::api::uploadLog(*client, "1", "20261217.log", dir.filePath("missing.log"), 10));
+    EXPECT_FALSE(answer);
+    EXPECT_TRUE(requests().empty());
 }
 
 }  // namespace

@@ -1,28 +1,33 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
-#include <QTemporaryDir>
 
 #include "app/core/preload/PreloadController.h"
 #include "app/core/routing/Router.h"
 #include "app/core/state/AppController.h"
+#include "app/pages/agreement/AgreementController.h"
+#include "app/pages/agreement/AgreementRoute.h"
+#include "tests/core/api/api_test_server.h"
 #include "tests/support/qt_wait.h"
 
 namespace {
 
 using app::PreloadController;
 
-class PreloadTest : public ::testing::Test {
+// The preload controller over a router whose "/agreement" is the app's own route, against the
+// real account server.
+class PreloadTest : public tmtest::ApiTestServer {
 protected:
     void SetUp() override {
-        QString error;
-        prefs = app::PrefsHelper::open(dir.filePath("prefs.json"), &error);
-        ASSERT_TRUE(prefs);
-        appController = std::make_unique<app::AppController>(*prefs, nullptr);
-        router = std::make_unique<app::Router>(
-            registry, std::vector<app::RouteDefinition>{{"/preload", {}, {}, {}, {}, {}},
-                                                        {"/home", {}, {}, {}, {}, {}},
-                                                        {"/agreement", {}, {}, {}, {}, {}}});
+        ApiTestServer::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        startApp([](app::AppServices& services) {
+            return std::vector<app::RouteDefinition>{{"/preload", {}, {}, {}, {}, {}},
+                                                     {"/home", {}, {}, {}, {}, {}},
+                                                     app::agreementRoute(services)};
+        });
         router->offAllNamed("/preload");
     }
     std::unique_ptr<PreloadController> start() {
@@ -32,11 +37,6 @@ protected:
         return controller;
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<app::PrefsHelper> prefs;
-    std::unique_ptr<app::AppController> appController;
-    app::ControllerRegistry registry;
-    std::unique_ptr<app::Router> router;
     int quits = 0;
 };
 
@@ -84,6 +84,18 @@ TEST_F(PreloadTest, TheLinkOpensThePolicyOnTopOfTheDialog) {
     ASSERT_EQ(pushes.size(), 1);
     EXPECT_EQ(pushes.at(0).at(2).toMap().value("params").toMap().value("type").toString(),
               "policy");
+    auto* agreement = qobject_cast<app::AgreementController*>(
+        pushes.at(0).at(2).toMap().value("controller").value<QObject*>());
+    ASSERT_TRUE(agreement);
+    EXPECT_EQ(agreement->type(), "policy");
+    EXPECT_EQ(agreement->title(), "");
+    // The page shows the server's policy text.
+    ASSERT_TRUE(tmtest::waitUntil([&] { return !agreement->content().isEmpty(); }));
+    EXPECT_TRUE(agreement->content().startsWith("用户服务协议与隐私政策"));
+    EXPECT_TRUE(controller->consentDialogVisible());
+    // Back from the agreement: the dialog is still open over the splash.
+    router->back();
+    EXPECT_EQ(router->stack(), QStringList{"/preload"});
     EXPECT_TRUE(controller->consentDialogVisible());
 }
 

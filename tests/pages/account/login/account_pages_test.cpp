@@ -8,11 +8,14 @@
 #include <QTest>
 
 #include "app/core/api/ApiClient.h"
+#include "app/core/services/AppServices.h"
 #include "app/core/services/Notifier.h"
 #include "app/core/state/AppController.h"
 #include "app/core/ui/ScreenAdapter.h"
 #include "app/pages/account/login/LoginController.h"
 #include "app/pages/account/registration/RegisterController.h"
+#include "app/pages/agreement/AgreementController.h"
+#include "app/pages/agreement/AgreementRoute.h"
 #include "devserver/DevServer.h"
 #include "tests/core/ui/QmlComponentFixture.h"
 #include "tests/pages/account/registration/manual_ticker.h"
@@ -43,11 +46,12 @@ protected:
                            QStringLiteral(TM_DEV_KEYS_DIR "/ca.pem"), 3000, 3000},
             *prefs, notifier);
         appController = std::make_unique<app::AppController>(*prefs, nullptr);
+        services.api = client.get();
         router = std::make_unique<app::Router>(
             registry, std::vector<app::RouteDefinition>{{"/home", {}, {}, {}, {}, {}},
                                                         {"/login", {}, {}, {}, {}, {}},
                                                         {"/registry", {}, {}, {}, {}, {}},
-                                                        {"/agreement", {}, {}, {}, {}, {}}});
+                                                        app::agreementRoute(services)});
         router->offAllNamed("/home");
         router->toNamed("/login");
         app::ScreenAdapter* adapter = screenAdapter();
@@ -114,6 +118,7 @@ protected:
     std::unique_ptr<devserver::DevServer> server;
     std::unique_ptr<app::PrefsHelper> prefs;
     app::Notifier notifier;
+    app::AppServices services;
     app::ControllerRegistry registry;
     std::unique_ptr<app::Router> router;
     std::unique_ptr<app::ApiClient> client;
@@ -235,6 +240,10 @@ TEST_F(AccountPagesTest, RegisterPageInRetrievalModeAndTheConsentRow) {
     click(item("agreementLinkText"));
     EXPECT_EQ(router->currentRoute(), "/agreement");
     EXPECT_EQ(router->stack().size(), 3);
+    auto* agreement = registry.find<app::AgreementController>();
+    ASSERT_TRUE(agreement);
+    EXPECT_EQ(agreement->type(), "policy");
+    ASSERT_TRUE(waitUntil([&] { return !agreement->content().isEmpty(); }));
     // The box keeps its state for the way back.
     EXPECT_TRUE(item("consentBox")->property("checked").toBool());
 

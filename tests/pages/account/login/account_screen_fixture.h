@@ -9,6 +9,7 @@
 #include "app/core/state/AppController.h"
 #include "app/pages/account/login/LoginRoute.h"
 #include "app/pages/account/registration/RegistrationRoute.h"
+#include "app/pages/agreement/AgreementRoute.h"
 #include "tests/core/api/api_test_server.h"
 
 namespace tmtest {
@@ -24,7 +25,7 @@ protected:
             return std::vector<app::RouteDefinition>{{"/home", {}, {}, {}, {}, {}},
                                                      app::loginRoute(services),
                                                      app::registrationRoute(services),
-                                                     {"/agreement", {}, {}, {}, {}, {}}};
+                                                     app::agreementRoute(services)};
         });
     }
 

@@ -2,6 +2,8 @@
 // hand-driven ticker, the submission checks, and both modes end to end.
 #include <gtest/gtest.h>
 
+#include "app/pages/agreement/AgreementController.h"
+
 #include "app/core/api/Endpoints.h"
 #include "app/pages/account/registration/RegisterController.h"
 #include "tests/pages/account/login/account_screen_fixture.h"
@@ -306,6 +308,9 @@ TEST_F(RegisterControllerTest, LinksAndClose) {
     ASSERT_EQ(pushed.size(), 1);
     EXPECT_EQ(router->currentRoute(), "/agreement");
     EXPECT_EQ(pushed[0][2].toMap()["params"].toMap(), (QVariantMap{{"type", "policy"}}));
+    auto* agreement = registry.find<app::AgreementController>();
+    ASSERT_TRUE(agreement);
+    ASSERT_TRUE(tmtest::waitUntil([&] { return !agreement->content().isEmpty(); }));
     router->back();
     controller->openLogin();
     EXPECT_EQ(router->stack(), (QStringList{"/home", "/login", "/registry", "/login"}));
