@@ -137,7 +137,8 @@ protected:
             {{QStringLiteral("showPrivacyDialog"), QStringLiteral("\"false\"")},
              {QStringLiteral("device_permission"), permissions()}}));
         ASSERT_TRUE(host->start());
-        ASSERT_TRUE(host->waitForOutput(kOnline, 30000)) << host->output().toStdString();
+        // A loaded machine (sanitizers, other tests) can take this long to bring the app up.
+        ASSERT_TRUE(host->waitForOutput(kOnline, 90000)) << host->output().toStdString();
         ASSERT_NO_FATAL_FAILURE(findHost());
         ASSERT_NO_FATAL_FAILURE(connectPeer());
     }

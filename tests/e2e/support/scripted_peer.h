@@ -114,7 +114,6 @@ private:
     std::vector<Json> pendingCandidates_;
     QString connectionState_;
     int authFailures_ = 0;
-    bool serviceOffAnswered_ = false;
     std::map<QString, Channel> channels_;
     std::vector<Json> commands_;  // control commands from the host, in order
     QStringList signalling_;
