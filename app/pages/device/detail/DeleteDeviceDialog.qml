@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Telmora
 
 // Asks before a device leaves the account: "取消" only closes, "确定" closes and removes it.
 Dialog {
