@@ -10,7 +10,8 @@
 #include "app/pages/account/registration/RegistrationRoute.h"
 #include "app/pages/account/settings/AccountSettingsRoutes.h"
 #include "app/pages/agreement/AgreementRoute.h"
-#include "app/pages/device/list/DeviceListController.h"
+#include "app/pages/device/detail/DeviceDetailRoute.h"
+#include "app/pages/device/list/DeviceListRoute.h"
 #include "app/pages/device/permission/DevicePermissionRoute.h"
 #include "app/pages/device/this_device/ThisDeviceActions.h"
 #include "app/pages/feedback/FeedbackRoute.h"
@@ -19,6 +20,7 @@
 #include "app/pages/home/HomeTabController.h"
 #include "app/pages/mine/MineController.h"
 #include "app/pages/notice/NoticeRoutes.h"
+#include "app/pages/records/UseRecordsRoute.h"
 #include "app/pages/version/VersionInfoController.h"
 #include "app/pages/version/VersionRoutes.h"
 #include "app/session/controller/SessionController.h"
@@ -54,10 +56,7 @@ void registerHomeTabPages(AppServices& services, ControllerRegistry& registry,
     registry.lazyPut<MineController>(mineFactory(services), scope);
     registry.lazyPut<HomeController>(homeFactory(services), scope);
     registry.lazyPut<DeviceListController>(
-        [&services] {
-            return std::make_unique<DeviceListController>(*services.appController, *services.api);
-        },
-        scope);
+        [&services] { return makeDeviceListController(services); }, scope);
     registry.lazyPut<VersionInfoController>(versionInfoFactory(services), scope);
     registry.lazyPut<ThisDeviceActions>([&services] { return makeThisDeviceActions(services); },
                                         scope);
@@ -116,6 +115,9 @@ std::vector<RouteDefinition> appRoutes(AppServices& services) {
                      const QVariantMap&) { registerHomeTabPages(services, registry, scope); },
          pageControllerOf<HomeTabController>()});
     routes.push_back(controlPanelRoute(services));
+    routes.push_back(deviceListRoute(services));
+    routes.push_back(deviceDetailRoute(services));
+    routes.push_back(useRecordsRoute(services));
     routes.push_back({QStringLiteral("/my"),
                       modulePage(QStringLiteral("pages/mine/MinePage.qml")),
                       {},

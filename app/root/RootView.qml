@@ -122,6 +122,7 @@ Item {
     Connections {
         target: notifier
         function onToastRequested(text, withInfoIcon) { toast.show(text, withInfoIcon) }
+        function onResultToastRequested(text) { toast.showResult(text) }
         function onSnackRequested(title, text) { notice.show(title, text) }
         function onLoadingChanged(visible) { loading.visible = visible }
     }

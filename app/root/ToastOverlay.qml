@@ -2,14 +2,25 @@ import QtQuick
 import QtQuick.Controls
 
 // A short message near the bottom of the window, above every page; the information kind shows
-// an outlined "i" above the text.
+// an outlined "i" above the text, the result kind a check mark.
 Item {
     id: overlay
     objectName: "toastOverlay"
 
     function show(text, withInfoIcon) {
         label.text = text
+        icon.source = "icons/info.svg"
+        icon.objectName = "toastInfoIcon"
         icon.visible = withInfoIcon === true
+        bubble.opacity = 1
+        hideTimer.restart()
+    }
+
+    function showResult(text) {
+        label.text = text
+        icon.source = "icons/check.svg"
+        icon.objectName = "toastResultIcon"
+        icon.visible = true
         bubble.opacity = 1
         hideTimer.restart()
     }

@@ -7,4 +7,4 @@ list(APPEND TM_APP_QML
     root/NoticeBar.qml
     root/RootView.qml
     root/ToastOverlay.qml)
-list(APPEND TM_APP_RESOURCES root/icons/info.svg)
+list(APPEND TM_APP_RESOURCES root/icons/check.svg root/icons/info.svg)

@@ -80,8 +80,8 @@ TEST_F(HomeTabs, RenewedPasswordIsStoredSentAndRegisteredAfterARestart) {
     EXPECT_GE(std::stoi(renewed), 100);
     EXPECT_LE(std::stoi(renewed), 998);
 
-    // The next start goes online with the renewed password, not the first one (registration
-    // itself sends no password: the record comes back from the server and the store).
+    // The next start goes online with the renewed password, not the first one (the registration
+    // sends the stored password along, and the record comes back from the server with it).
     app.stop();
     const std::size_t before = sentPasswords().size();
     ASSERT_TRUE(app.start());

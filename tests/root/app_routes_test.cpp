@@ -22,10 +22,9 @@
 
 namespace {
 
-// Routes that pages open but that other parts of the app have not added to the table yet. Each
-// must really be missing: once one is added, it belongs with the others.
-const std::set<QString> kNotRoutedYet = {"/admin", "/use-records", "/device-list",
-                                         "/device-detail"};
+// Routes that pages name but that have no page: the Mine page's 管理员 entry leads nowhere, as
+// it always has. Each must really be missing: once one is added, it belongs with the others.
+const std::set<QString> kNotRoutedYet = {"/admin"};
 
 class AppRoutesTest : public ::testing::Test {
 protected:

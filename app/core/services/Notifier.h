@@ -15,12 +15,16 @@ public:
     void showToast(const QString& text) { emit toastRequested(text, false); }
     // A toast with the information icon above the text: input errors and server messages.
     void showInfoToast(const QString& text) { emit toastRequested(text, true); }
+    // The outcome of an action (a save, a removal, a sent form): a check mark above the text,
+    // for failures as well as successes.
+    void showResultToast(const QString& text) { emit resultToastRequested(text); }
     void showSnack(const QString& title, const QString& text) { emit snackRequested(title, text); }
     void showLoading() { emit loadingChanged(true); }
     void dismissLoading() { emit loadingChanged(false); }
 
 signals:
     void toastRequested(const QString& text, bool withInfoIcon);
+    void resultToastRequested(const QString& text);
     void snackRequested(const QString& title, const QString& text);
     void loadingChanged(bool visible);
 };

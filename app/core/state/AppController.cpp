@@ -47,6 +47,16 @@ void AppController::loadLoginUser() {
     refresh();
 }
 
+QString AppController::accountKey() const {
+    if (!loggedIn_) {
+        return {};
+    }
+    const std::string& key = loginUser_.uid && !loginUser_.uid->empty()
+                                 ? *loginUser_.uid
+                                 : loginUser_.appToken.value_or(std::string());
+    return QString::fromStdString(key);
+}
+
 void AppController::setLoggedIn() {
     if (!loggedIn_) {
         loggedIn_ = true;

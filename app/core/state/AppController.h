@@ -14,6 +14,7 @@
 #include "app/core/prefs/PrefsHelper.h"
 #include "app/core/routing/Controller.h"
 #include "app/core/routing/Router.h"
+#include "app/core/state/StartSequenceState.h"
 
 namespace app {
 
@@ -56,8 +57,11 @@ public:
     void logout();
     // Reads "showPrivacyDialog": only the text "false" means the consent was given.
     bool loadPrivacyFlag();
-    // True the first time it is asked in a run: the home page's start sequence runs once.
-    bool claimStartSequence() { return !std::exchange(startSequenceClaimed_, true); }
+    // The home page's start sequence across the home pages of the run.
+    StartSequenceState& startSequence() { return startSequence_; }
+    // Who this device is registered for: the signed-in user's uid (the token when there is no
+    // uid), the empty text when signed out.
+    QString accountKey() const;
     // Reads "showUpgradeDialog": a stored value becomes the date of the last upgrade check.
     QCoro::Task<> loadUpgradeDialogTime();
     // Stores the time of an upgrade check under "showUpgradeDialog"; it is the last one from now.
@@ -110,7 +114,7 @@ private:
     std::optional<Json> devicePermission_;
     QString upgradeDialogDate_ = QStringLiteral("0000-00-00");
     bool showStartWarning_ = true;
-    bool startSequenceClaimed_ = false;
+    StartSequenceState startSequence_;
     std::optional<bool> showPrivacyDialog_;
 
     void setDevicePermission(Json permission);

@@ -26,6 +26,9 @@ HomeController::HomeController(AppController& appController, SessionController& 
     serviceCheck_.setSingleShot(true);
     serviceCheck_.setInterval(timing.serviceCheckDelayMs);
     QObject::connect(&serviceCheck_, &QTimer::timeout, this, [this] {
+        if (appController_) {
+            appController_->startSequence().serviceChecked = true;
+        }
         if (session_) {
             session_->hostService().checkAutomaticStart();
         }
@@ -46,54 +49,106 @@ void HomeController::onStart() {
     runStartSequence();
 }
 
+void HomeController::onClose() {
+    closed_ = true;
+    registrationRetry_.stop();
+    // A check that has not come due is left to the next home page.
+    serviceCheck_.stop();
+    // Its answer would be taken for an account that may no longer be signed in; the next home
+    // page registers afresh.
+    registration_.reset();
+    if (appController_ && appController_->startSequence().runner == this) {
+        appController_->startSequence().runner = nullptr;
+    }
+}
+
+bool HomeController::runsStartSequence() const {
+    return !closed_ && appController_ && appController_->startSequence().runner == this;
+}
+
+void HomeController::noteRegistration(const QString& account) {
+    if (appController_ && registration_ && registration_->registeredWithServer()) {
+        appController_->startSequence().registeredFor = account;
+    }
+}
+
 QCoro::Task<> HomeController::runStartSequence() {
-    if (!appController_ || !session_) {
+    if (!appController_ || !session_ || closed_) {
         co_return;
     }
-    if (!appController_->claimStartSequence()) {
-        // An earlier home page ran it; only a registration that is still missing goes on.
-        if (session_->selfId().isEmpty()) {
+    StartSequenceState& state = appController_->startSequence();
+    if (state.runner) {
+        // Another home page (or this one) is at it; only a registration that is still missing
+        // goes on.
+        if (state.runner != this && session_->selfId().isEmpty()) {
             keepRegisteringUntilAnnounced();
         }
         co_return;
     }
+    state.runner = this;
     QPointer<HomeController> self(this);
-    co_await registration_->setUpThisDevice();
-    if (!self) {
-        co_return;
+    const QString account = appController_->accountKey();
+    if (session_->selfId().isEmpty()) {
+        co_await registration_->setUpThisDevice();
+        if (!self || !runsStartSequence()) {
+            co_return;  // closed meanwhile: the next home page takes over
+        }
+        noteRegistration(account);
+    } else if (state.registeredFor != account) {
+        // Signalling runs already, for a device registered under another account (or none):
+        // the server learns who owns this device now.
+        co_await registration_->registerThisDevice();
+        if (!self || !runsStartSequence()) {
+            co_return;
+        }
+        noteRegistration(account);
     }
     keepRegisteringUntilAnnounced();
-    co_await appController_->loadDevicePermission();
-    if (!self) {
-        co_return;
+    if (!appController_->startSequence().settingsLoaded) {
+        co_await appController_->loadDevicePermission();
+        if (!self || !runsStartSequence()) {
+            co_return;
+        }
+        serviceCheck_.start();
+        co_await appController_->loadUpgradeDialogTime();
+        if (!self || !runsStartSequence()) {
+            co_return;
+        }
+        appController_->loadServiceWarningFlag();
+        appController_->startSequence().settingsLoaded = true;
+    } else if (!appController_->startSequence().serviceChecked) {
+        serviceCheck_.start();
     }
-    serviceCheck_.start();
-    co_await appController_->loadUpgradeDialogTime();
-    if (!self) {
-        co_return;
-    }
-    appController_->loadServiceWarningFlag();
+    appController_->startSequence().runner = nullptr;
 }
 
 void HomeController::keepRegisteringUntilAnnounced() {
     // Without a device ID signalling cannot start: register again until the server gives one.
-    if (!registration_->announced() && !registrationRetry_.isActive()) {
+    if (closed_ || !registration_ || !session_) {
+        return;
+    }
+    if (session_->selfId().isEmpty() && !registrationRetry_.isActive()) {
         registrationRetry_.start();
     }
 }
 
 void HomeController::retryRegistrationUntilAnnounced() {
-    if (registration_->announced()) {
+    if (closed_ || !registration_ || !session_ || !session_->selfId().isEmpty()) {
         registrationRetry_.stop();
         return;
     }
     AppLog::logger().debug("device registration: trying again");
-    [](QPointer<HomeController> self) -> QCoro::Task<> {
+    const QString account = appController_ ? appController_->accountKey() : QString();
+    [](QPointer<HomeController> self, QString account) -> QCoro::Task<> {
         co_await self->registration_->retryRegistration();
-        if (self && self->registration_->announced()) {
+        if (!self || self->closed_) {
+            co_return;
+        }
+        self->noteRegistration(account);
+        if (self->session_ && !self->session_->selfId().isEmpty()) {
             self->registrationRetry_.stop();
         }
-    }(this);
+    }(this, account);
 }
 
 void HomeController::connect(const QString& deviceIdText, const QString& password) {

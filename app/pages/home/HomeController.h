@@ -1,7 +1,9 @@
-// The connect tab's controller. Its start runs the app's start sequence once per run: this
-// device is registered with the account server and signalling starts, the device permissions and
-// the stored flags are loaded, and 2 s later the host service is checked. It also carries the
-// connect tab's actions.
+// The connect tab's controller. Its start runs the app's start sequence: this device is
+// registered with the account server and signalling starts, the device permissions and the
+// stored flags are loaded, and 2 s later the host service is checked. The steps done are kept in
+// the app-state controller, so a home page that replaces this one (a sign-in, a sign-out, an
+// account deletion) carries on with what is left, and registers this device again when the
+// account has changed since its last registration. It also carries the connect tab's actions.
 #pragma once
 
 #include <qcoro/qcorotask.h>
@@ -41,9 +43,12 @@ public:
                    HomeTiming timing = HomeTiming(), QObject* parent = nullptr);
 
     void onStart() override;
+    // Hands the start sequence on: a registration under way is dropped and the next home page
+    // runs what is left.
+    void onClose() override;
 
-    // The start sequence, in order; onStart runs it unless an earlier home page of this run
-    // has. A later home page only carries on registering while this device has no ID yet.
+    // The steps of the start sequence that this run still lacks, in order. While another home
+    // controller runs them this one only keeps registering while this device has no ID yet.
     QCoro::Task<> runStartSequence();
 
     bool passwordHidden() const { return passwordHidden_; }
@@ -60,13 +65,18 @@ public:
     // The allow-control switch.
     Q_INVOKABLE void setAllowControl(bool on);
 
-    const DeviceRegistration& registration() const { return *registration_; }
+    // Null once the controller is closed.
+    const DeviceRegistration* registration() const { return registration_.get(); }
     bool registrationRetryRunning() const { return registrationRetry_.isActive(); }
     bool serviceCheckPending() const { return serviceCheck_.isActive(); }
 
 private:
     void retryRegistrationUntilAnnounced();
     void keepRegisteringUntilAnnounced();
+    // This controller still runs the sequence (it is not closed and was not replaced).
+    bool runsStartSequence() const;
+    // Notes an answered registration against the account it was sent for.
+    void noteRegistration(const QString& account);
 
     QPointer<AppController> appController_;
     QPointer<SessionController> session_;
@@ -77,6 +87,7 @@ private:
     QTimer serviceCheck_;
     bool passwordHidden_ = true;
     bool connPwdHidden_ = true;
+    bool closed_ = false;
 };
 
 }  // namespace app

@@ -76,8 +76,11 @@ AppPage {
                 session: page.controller ? page.controller.session : null
                 appState: page.controller ? page.controller.appState : null
             }
-            // The device list tab comes with its feature.
-            Item {}
+            DeviceListView {
+                objectName: "deviceListTab"
+                deviceList: page.controller ? page.controller.deviceList : null
+                session: page.controller ? page.controller.session : null
+            }
             MineView {
                 objectName: "mineTab"
                 mine: page.controller ? page.controller.mine : null

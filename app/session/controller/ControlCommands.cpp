@@ -170,8 +170,9 @@ void SessionController::applyRemoteDeviceInfo(const Json& data) {
         return;
     }
     peerDeviceInfo_ = std::move(*record);
-    if (appController_.loggedIn()) {
-        AppLog::logger().debug("{}", appController_.loggedIn());
+    // Only the controlling side keeps the device it reached on its account: a host does not
+    // take on the devices that connect to it.
+    if (callRole_ == CallRole::Calling && appController_.loggedIn()) {
         bindPeerToAccount(peerDeviceInfo_);
     }
     if (callRole_ == CallRole::Calling) {

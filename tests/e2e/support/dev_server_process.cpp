@@ -64,8 +64,18 @@ std::string DevServerProcess::reportedConnPwd(const std::string& connId) {
 
 std::optional<nlohmann::json> DevServerProcess::send(const QByteArray& method, const QString& path,
                                                      const nlohmann::json& body) {
+    return sendAs({}, method, path, body);
+}
+
+std::optional<nlohmann::json> DevServerProcess::sendAs(const std::string& token,
+                                                       const QByteArray& method,
+                                                       const QString& path,
+                                                       const nlohmann::json& body) {
     QNetworkAccessManager network;
     QNetworkRequest request(QUrl(QStringLiteral("https://") + host() + path));
+    if (!token.empty()) {
+        request.setRawHeader("x-token", QByteArray::fromStdString(token));
+    }
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     tls.addCaCertificates(QSslCertificate::fromPath(QStringLiteral(TM_DEV_KEYS_DIR "/ca.pem")));
     request.setSslConfiguration(tls);

@@ -31,6 +31,9 @@ public:
     // A request with a JSON body (an API call or a hook): the JSON answer, or nothing.
     std::optional<nlohmann::json> send(const QByteArray& method, const QString& path,
                                        const nlohmann::json& body);
+    // The same as a signed-in client: the session token goes along in "x-token".
+    std::optional<nlohmann::json> sendAs(const std::string& token, const QByteArray& method,
+                                         const QString& path, const nlohmann::json& body);
     // Signs the account in through the API, as the login page does: the session token, or "".
     std::string signIn(const QString& phone, const QString& password);
     // A test hook ("/__test/captcha"): its JSON answer, or nothing.

@@ -52,7 +52,8 @@ protected:
         app::SessionController* signalling = session.get();
         auto registration = std::make_unique<app::DeviceRegistration>(
             *appController, *store, deviceServer.call(), tmtest::testMachine(),
-            [signalling](const app::DeviceRecord& device) {
+            [this, signalling](const app::DeviceRecord& device) {
+                ++signallingStarts;
                 signalling->startSignallingFor(device);
             });
         // The later host-service check is not part of these tests: it never comes due.
@@ -84,6 +85,7 @@ protected:
     std::unique_ptr<app::DeviceConfigStore> store;
     std::unique_ptr<app::SessionController> session;
     tmtest::FakeDeviceServer deviceServer;
+    int signallingStarts = 0;
 };
 
 // The stored warning flag (nothing: not stored) and what the host-service warning is afterwards.
@@ -104,7 +106,7 @@ TEST_P(HomeStartWithFlagTest, ARegisteredDeviceStartsSignallingWithItsIdAndTheFl
     tmtest::await(home->runStartSequence());
 
     ASSERT_EQ(deviceServer.bodies.size(), 1u);
-    EXPECT_TRUE(home->registration().announced());
+    EXPECT_TRUE(home->registration()->announced());
     EXPECT_EQ(appController->thisDevice().connId, std::optional<std::string>(kServerId));
     expectSignallingAsTheServersDevice();
     EXPECT_FALSE(home->registrationRetryRunning());
@@ -121,7 +123,7 @@ TEST_P(HomeStartWithFlagTest, TheFlagIsReadEvenWhenTheDeviceGetsNoId) {
 
     tmtest::await(home->runStartSequence());
 
-    EXPECT_FALSE(home->registration().announced());
+    EXPECT_FALSE(home->registration()->announced());
     EXPECT_EQ(appController->showStartWarning(), GetParam().showStartWarning);
 }
 
@@ -146,7 +148,7 @@ TEST_P(HomeStartWithoutIdTest, SignallingWaitsUntilARetryGivesTheDeviceAnId) {
 
     tmtest::await(home->runStartSequence());
 
-    EXPECT_FALSE(home->registration().announced());
+    EXPECT_FALSE(home->registration()->announced());
     EXPECT_FALSE(app::hasText(appController->thisDevice().connId));
     EXPECT_TRUE(session->selfId().isEmpty());
     EXPECT_EQ(session->signalling()->socket(), nullptr);
@@ -160,7 +162,7 @@ TEST_P(HomeStartWithoutIdTest, SignallingWaitsUntilARetryGivesTheDeviceAnId) {
     EXPECT_TRUE(home->registrationRetryRunning());
 
     deviceServer.answer = success(serverRecord());
-    ASSERT_TRUE(waitUntil([&] { return home->registration().announced(); }));
+    ASSERT_TRUE(waitUntil([&] { return home->registration()->announced(); }));
     expectSignallingAsTheServersDevice();
     EXPECT_TRUE(waitUntil([&] { return !home->registrationRetryRunning(); }));
     EXPECT_EQ(appController->thisDevice().connId, std::optional<std::string>(kServerId));
@@ -178,7 +180,7 @@ TEST_F(HomeStartTest, ALaterHomePageOfTheRunRegistersNothing) {
     deviceServer.answer = success(serverRecord());
     auto first = makeHome();
     tmtest::await(first->runStartSequence());
-    ASSERT_TRUE(first->registration().announced());
+    ASSERT_TRUE(first->registration()->announced());
     first.reset();
 
     auto later = makeHome(10);
@@ -187,6 +189,40 @@ TEST_F(HomeStartTest, ALaterHomePageOfTheRunRegistersNothing) {
     EXPECT_EQ(deviceServer.bodies.size(), 1u);
     EXPECT_FALSE(later->registrationRetryRunning());
     EXPECT_EQ(session->selfId(), QString::fromLatin1(kServerId));
+}
+
+TEST_F(HomeStartTest, SigningInOrOutLaterRegistersThisDeviceAgainUnderTheNewAccount) {
+    deviceServer.answer = success(serverRecord());
+    auto first = makeHome();
+    tmtest::await(first->runStartSequence());
+    ASSERT_EQ(deviceServer.bodies.size(), 1u);
+    ASSERT_TRUE(appController->startSequence().settingsLoaded);
+
+    // A sign-in: the new home page registers the running device for the account, with the
+    // server's uuid and device ID, and starts nothing again.
+    appController->loadLoginUser();
+    first->onClose();
+    auto signedIn = makeHome();
+    tmtest::await(signedIn->runStartSequence());
+    ASSERT_EQ(deviceServer.bodies.size(), 2u);
+    EXPECT_EQ(deviceServer.bodies.back().uuid, std::optional<std::string>("uuid-server"));
+    EXPECT_EQ(deviceServer.bodies.back().connId, std::optional<std::string>(kServerId));
+    EXPECT_EQ(signallingStarts, 1);
+    EXPECT_EQ(session->selfId(), QString::fromLatin1(kServerId));
+
+    // Another home page for the same account registers nothing more.
+    signedIn->onClose();
+    auto again = makeHome();
+    tmtest::await(again->runStartSequence());
+    EXPECT_EQ(deviceServer.bodies.size(), 2u);
+
+    // A sign-out is a change of owner too.
+    appController->logout();
+    again->onClose();
+    auto signedOut = makeHome();
+    tmtest::await(signedOut->runStartSequence());
+    EXPECT_EQ(deviceServer.bodies.size(), 3u);
+    EXPECT_EQ(signallingStarts, 1);
 }
 
 class HomeStartInFlightTest : public HomeStartTest {
@@ -206,18 +242,47 @@ TEST_F(HomeStartInFlightTest, AStartAskedForAgainWhileRegisteringRegistersOnce) 
 
     home->onStart();
     ASSERT_TRUE(waitUntil([&] { return deviceServer.bodies.size() == 1; }));
-    EXPECT_TRUE(home->registration().busy());
+    EXPECT_TRUE(home->registration()->busy());
     // The flag is read after the registration, not while it waits for the server.
     EXPECT_TRUE(appController->showStartWarning());
     home->onStart();
     tmtest::await(home->runStartSequence());
     emit gate.opened();
 
-    ASSERT_TRUE(waitUntil([&] { return home->registration().announced(); }));
+    ASSERT_TRUE(waitUntil([&] { return home->registration()->announced(); }));
     expectSignallingAsTheServersDevice();
     EXPECT_FALSE(appController->showStartWarning());
     EXPECT_TRUE(waitUntil([&] { return !home->registrationRetryRunning(); }));
     EXPECT_EQ(deviceServer.bodies.size(), 1u);
+}
+
+TEST_F(HomeStartInFlightTest, ASignInDuringTheFirstRegistrationLeavesTheRestToTheNextHome) {
+    storeWarningFlag(Json("false"));
+    auto first = makeHome(10);
+    first->onStart();
+    ASSERT_TRUE(waitUntil([&] { return deviceServer.bodies.size() == 1; }));
+
+    // The sign-in replaces the home page while the first start waits for the server.
+    appController->loadLoginUser();
+    ASSERT_TRUE(appController->loggedIn());
+    first->onClose();
+    auto second = makeHome(10);
+    second->onStart();
+    ASSERT_TRUE(waitUntil([&] { return deviceServer.bodies.size() == 2; }));
+    emit gate.opened();
+
+    ASSERT_TRUE(waitUntil([&] { return appController->startSequence().settingsLoaded; }));
+    expectSignallingAsTheServersDevice();
+    EXPECT_EQ(signallingStarts, 1);
+    EXPECT_TRUE(appController->devicePermissionLoaded());
+    EXPECT_FALSE(appController->showStartWarning());
+    EXPECT_TRUE(second->serviceCheckPending());
+    EXPECT_FALSE(first->serviceCheckPending());
+    EXPECT_FALSE(first->registrationRetryRunning());
+    EXPECT_EQ(appController->startSequence().registeredFor,
+              std::optional<QString>(appController->accountKey()));
+    EXPECT_FALSE(appController->accountKey().isEmpty());
+    EXPECT_EQ(deviceServer.bodies.size(), 2u);
 }
 
 TEST_F(HomeStartInFlightTest, AHomeReleasedWhileRegisteringStartsNothing) {

@@ -71,6 +71,35 @@ TEST_F(ControlCommandsTest, OpenChannelGreetsAndSendsTheDeviceRecordWithoutCalle
     EXPECT_EQ(caller->peerDeviceInfo().connId, kHostId);
 }
 
+TEST_F(ControlCommandsTest, OnlyTheControllingSideBindsThePeersDeviceToItsAccount) {
+    hostApp->loadLoginUser();
+    callerApp->loadLoginUser();
+    ASSERT_TRUE(hostApp->loggedIn() && callerApp->loggedIn());
+    QSignalSpy hostBound(host.get(), &SessionController::peerBoundToAccount);
+    QSignalSpy callerBound(caller.get(), &SessionController::peerBoundToAccount);
+    server->state().requests.clear();
+
+    // The host hears of the caller first, so a bind of its own would reach the server first.
+    toHost(command("system", "remoteDeviceInfo",
+                   Json{{"uuid", "uuid-caller"}, {"connId", kCallerId}, {"platform", "linux"}}));
+    toCaller(command("system", "remoteDeviceInfo",
+                     Json{{"uuid", "uuid-host"}, {"connId", kHostId}, {"platform", "linux"}}));
+    ASSERT_TRUE(waitUntil([&] { return callerBound.size() == 1; }));
+    EXPECT_FALSE(waitUntil([&] { return hostBound.size() > 0; }, 300));
+
+    std::vector<Json> binds;
+    for (const Json& request : requests()) {
+        if (request["path"] == "/api/myDevice/createMyDeviceByApp") {
+            binds.push_back(Json::parse(request["body"].get<std::string>()));
+        }
+    }
+    ASSERT_EQ(binds.size(), 1u);
+    EXPECT_EQ(binds.front()["connId"], kHostId);
+    EXPECT_EQ(binds.front()["role"], "called");
+    // The host still knows who it is talking to.
+    EXPECT_EQ(host->peerDeviceInfo().connId, kCallerId);
+}
+
 TEST_F(ControlCommandsTest, ScreenRequestWithPermissionSharesTheScreenWithItsSize) {
     hostInput->size = QStringLiteral("2560x1440");
     toHost(command("screen", "startScreen", "_requestScreen"));

@@ -1,5 +1,7 @@
 #include "app/pages/device/list/DeviceRowRules.h"
 
+#include "app/pages/device/list/RelativeTime.h"
+
 namespace app {
 
 namespace {
@@ -19,6 +21,8 @@ QVariantMap DeviceRow::toVariantMap() const {
         {QStringLiteral("idText"), idText},
         {QStringLiteral("nameLine"), nameLine},
         {QStringLiteral("platformIcon"), platformIcon},
+        {QStringLiteral("lastConnText"), lastConnText},
+        {QStringLiteral("entryId"), entryId},
     };
 }
 
@@ -32,7 +36,8 @@ QString platformIconName(const std::optional<std::string>& platform) {
     return QStringLiteral("android");
 }
 
-DeviceRow deviceRowFor(const MyDeviceEntry& entry, const QString& thisConnId) {
+DeviceRow deviceRowFor(const MyDeviceEntry& entry, const QString& thisConnId,
+                       const QDateTime& now) {
     DeviceRow row;
     row.connId = text(entry.connId);
     row.cryptConnPwd = text(entry.cryptConnPwd);
@@ -47,14 +52,17 @@ DeviceRow deviceRowFor(const MyDeviceEntry& entry, const QString& thisConnId) {
     const QString platform = entry.device ? text(entry.device->platform) : QString();
     row.nameLine = name + QStringLiteral("的 ") + platform;
     row.platformIcon = platformIconName(entry.device ? entry.device->platform : std::nullopt);
+    row.lastConnText = relativeTimeTextOf(entry.lastConnAt, now);
+    row.entryId = entry.id.value_or(0);
     return row;
 }
 
 std::vector<DeviceRow> deviceRows(const std::vector<MyDeviceEntry>& entries,
-                                  const QString& thisConnId, std::size_t limit) {
+                                  const QString& thisConnId, std::size_t limit,
+                                  const QDateTime& now) {
     std::vector<DeviceRow> rows;
     for (std::size_t i = 0; i < entries.size() && i < limit; ++i) {
-        rows.push_back(deviceRowFor(entries[i], thisConnId));
+        rows.push_back(deviceRowFor(entries[i], thisConnId, now));
     }
     return rows;
 }

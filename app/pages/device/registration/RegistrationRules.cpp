@@ -39,6 +39,8 @@ DeviceRecord registrationRequest(const DeviceRecord& current, const DeviceInfo& 
     DeviceRecord request;
     request.uuid = current.uuid;
     request.connId = current.connId;
+    request.connPwd = current.connPwd;
+    request.cryptConnPwd = current.cryptConnPwd;
     request.name = info.name;
     request.hostName = info.hostName;
     request.platform = info.platform;

@@ -25,8 +25,10 @@ struct StartingRecord {
 };
 StartingRecord startingRecord(const std::optional<Json>& stored, const DeviceInfo& info);
 
-// The body of "/base/createDeviceByApp": the current record's uuid and device ID with the
-// machine's names, platform and system version; every other field empty.
+// The body of "/base/createDeviceByApp": the current record's uuid, device ID and connection
+// password (with its hash) and the machine's names, platform and system version; every other field
+// empty. The password goes along so that a new one the server missed is not replaced by the old
+// one the server still holds.
 DeviceRecord registrationRequest(const DeviceRecord& current, const DeviceInfo& info);
 
 // The server's record from a registration answer. Only a success (code 0) whose "data" reads as a

@@ -46,7 +46,7 @@ ThisDeviceActions::ThisDeviceActions(AppController& appController, SessionContro
                                      ApiClient& api, Notifier& notifier,
                                      DeviceConfigStore* deviceConfig,
                                      ClipboardWriter writeClipboard, RandomSource drawRandom,
-                                     QObject* parent)
+                                     int resendIntervalMs, QObject* parent)
     : Controller(parent),
       appController_(&appController),
       session_(&session),
@@ -55,7 +55,10 @@ ThisDeviceActions::ThisDeviceActions(AppController& appController, SessionContro
       deviceConfig_(deviceConfig),
       writeClipboard_(writeClipboard ? std::move(writeClipboard)
                                      : ClipboardWriter(writeSystemClipboard)),
-      drawRandom_(drawRandom ? std::move(drawRandom) : RandomSource(drawSecurely)) {}
+      drawRandom_(drawRandom ? std::move(drawRandom) : RandomSource(drawSecurely)) {
+    resend_.setInterval(resendIntervalMs);
+    QObject::connect(&resend_, &QTimer::timeout, this, [this] { sendNewestToServer(); });
+}
 
 int ThisDeviceActions::randomConnPwd() const {
     // A source that breaks its range still yields a password of three digits.
@@ -116,21 +119,44 @@ QCoro::Task<> ThisDeviceActions::writeNewestConnPwd() {
         }
         // The server learns the password now (also when the store failed: the session already
         // uses it), so that its record does not hand the old one back.
-        if (appController_ && api_) {
-            DeviceRecord device = appController_->thisDevice();
-            const std::optional<Json> answer = co_await api::updateDevice(*api_, std::move(device));
-            if (!self) {
-                co_return;
-            }
-            if (!answer) {
-                AppLog::logger().warn("connection password: the server was not told");
-            }
+        co_await sendNewestToServer();
+        if (!self) {
+            co_return;
         }
         if (session_) {
             session_->refresh();
         }
     }
     writing_ = false;
+}
+
+QCoro::Task<> ThisDeviceActions::sendNewestToServer() {
+    if (sending_) {
+        co_return;  // the send under way goes on with the newest password
+    }
+    sending_ = true;
+    QPointer<ThisDeviceActions> self(this);
+    while (appController_ && api_ && sentGeneration_ < writtenGeneration_) {
+        const quint64 generation = writtenGeneration_;
+        DeviceRecord device = appController_->thisDevice();
+        const std::optional<Json> answer = co_await api::updateDevice(*api_, std::move(device));
+        if (!self) {
+            co_return;
+        }
+        const bool taken = answer && answer->is_object() && answer->contains("code") &&
+                           (*answer)["code"].is_number_integer() &&
+                           (*answer)["code"].get<std::int64_t>() == 0;
+        if (!taken) {
+            AppLog::logger().warn("connection password: the server was not told; trying again");
+            resend_.start();
+            break;
+        }
+        sentGeneration_ = generation;
+    }
+    sending_ = false;
+    if (sentGeneration_ >= writtenGeneration_) {
+        resend_.stop();
+    }
 }
 
 QCoro::Task<bool> ThisDeviceActions::storeConnPwd(NewConnPwd wanted) {

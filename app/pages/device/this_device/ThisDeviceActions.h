@@ -5,13 +5,15 @@
 // stored with the password and its bcrypt hash ("cryptConnPwd") and sent to the account server, so
 // that neither the next start nor the server brings the old password back. One write runs at a
 // time and always writes the newest password: a password made while a write is under way replaces
-// the one being written, and the write goes on with it.
+// the one being written, and the write goes on with it. A password the server did not take (no
+// answer, or an error) is sent again every resend interval until it does.
 #pragma once
 
 #include <qcoro/qcorotask.h>
 #include <qqmlintegration.h>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -40,6 +42,8 @@ public:
     // Connection passwords are the kConnPwdCount whole numbers from kLowestConnPwd on: 100 to 998.
     static constexpr int kLowestConnPwd = 100;
     static constexpr int kConnPwdCount = 899;
+    // How often a password the server has not taken yet is sent again.
+    static constexpr int kResendIntervalMs = 10000;
 
     // deviceConfig stores this device's record (null: nothing can be stored, every renewal
     // reports a failed store). writeClipboard defaults to the system clipboard, drawRandom to the
@@ -47,7 +51,7 @@ public:
     ThisDeviceActions(AppController& appController, SessionController& session, ApiClient& api,
                       Notifier& notifier, DeviceConfigStore* deviceConfig,
                       ClipboardWriter writeClipboard = {}, RandomSource drawRandom = {},
-                      QObject* parent = nullptr);
+                      int resendIntervalMs = kResendIntervalMs, QObject* parent = nullptr);
 
     // A new connection password: uniformly one of 100 .. 998.
     int randomConnPwd() const;
@@ -61,6 +65,9 @@ public:
     // write it started has written the newest password; when a write was already under way it
     // ends at once, leaving its password to that write.
     QCoro::Task<> renewConnPwd();
+
+    // A stored password waits to be sent to the server again.
+    bool resendPending() const { return resend_.isActive(); }
 
     // The host service switch: on (the warning dialog may be asked for first) and off.
     Q_INVOKABLE void startService();
@@ -82,6 +89,9 @@ private:
     QCoro::Task<> writeNewestConnPwd();
     // Stores this device's record with the password and its hash; yields whether it was stored.
     QCoro::Task<bool> storeConnPwd(NewConnPwd wanted);
+    // Sends this device's record until the server has taken the newest written password; one
+    // send at a time, and a refused send leaves the rest to the resend timer.
+    QCoro::Task<> sendNewestToServer();
 
     QPointer<AppController> appController_;
     QPointer<SessionController> session_;
@@ -93,7 +103,10 @@ private:
 
     NewConnPwd newest_;
     quint64 writtenGeneration_ = 0;
+    quint64 sentGeneration_ = 0;
     bool writing_ = false;
+    bool sending_ = false;
+    QTimer resend_;
 };
 
 // The tab's actions over the app's services (the session controller and the device config store

@@ -77,4 +77,94 @@ TEST_F(DeviceListControllerTest, FailedLoadKeepsTheListAndDoesNotRefresh) {
     EXPECT_EQ(list.deviceList(), before);
 }
 
+// The list page's rows: every device, the one last tapped for a connection, and what a tap sends.
+class DeviceListRowsTest : public DeviceListControllerTest {
+protected:
+    void SetUp() override {
+        DeviceListControllerTest::SetUp();
+        ASSERT_FALSE(signIn().empty());
+        appController->loadLoginUser();
+        for (int i = 0; i < 7; ++i) {
+            bind(std::to_string(800 + i), "dev" + std::to_string(i));
+        }
+        app::DeviceRecord self;
+        self.connId = "801";
+        appController->setThisDevice(self);
+        list = std::make_unique<app::DeviceListController>(
+            *appController, *client,
+            [this](const QString& peer, const QString& hash) { connects << peer + "|" + hash; });
+        tmtest::await(list->loadDeviceList());
+        ASSERT_TRUE(list->hasList());
+    }
+
+    QString rowField(int index, const char* key) const {
+        return list->rows().at(index).toMap().value(key).toString();
+    }
+
+    std::unique_ptr<app::DeviceListController> list;
+    QStringList connects;
+};
+
+TEST_F(DeviceListRowsTest, ThePageShowsEveryDeviceWithItsDetailsIdAndTime) {
+    const QVariantList rows = list->rows();
+    ASSERT_EQ(rows.size(), 7);
+    EXPECT_EQ(list->recentRows().size(), 5);
+    for (int i = 0; i < rows.size(); ++i) {
+        const QVariantMap row = rows.at(i).toMap();
+        EXPECT_GT(row.value("entryId").toLongLong(), 0) << i;
+        // Just bound: the server's time of the connection is now.
+        EXPECT_EQ(row.value("lastConnText").toString(), "0 分钟前") << i;
+    }
+    const QString firstId = rowField(0, "entryId");
+    EXPECT_NE(firstId, rowField(1, "entryId"));
+}
+
+TEST_F(DeviceListRowsTest, ATapConnectsWithTheStoredHashButNotToThisDevice) {
+    int ownRow = -1;
+    for (int i = 0; i < list->rows().size(); ++i) {
+        if (rowField(i, "connId") == "801") {
+            ownRow = i;
+        }
+    }
+    ASSERT_GE(ownRow, 0);
+    const int otherRow = ownRow == 3 ? 4 : 3;
+    QSignalSpy refreshed(list.get(), &app::DeviceListController::refreshed);
+
+    list->connectToRow(ownRow);
+    list->connectToRow(-1);
+    list->connectToRow(7);
+    EXPECT_TRUE(connects.isEmpty());
+    EXPECT_EQ(list->selectedIndex(), 0);
+    EXPECT_EQ(refreshed.size(), 0);
+
+    list->connectToRow(otherRow);
+    ASSERT_EQ(connects.size(), 1);
+    EXPECT_EQ(connects.front(),
+              rowField(otherRow, "connId") + "|" + rowField(otherRow, "cryptConnPwd"));
+    EXPECT_EQ(rowField(otherRow, "cryptConnPwd").size(), 60);
+    EXPECT_EQ(list->selectedIndex(), otherRow);
+    EXPECT_EQ(refreshed.size(), 1);
+}
+
+TEST_F(DeviceListControllerTest, ASignInLoadsTheNewAccountsListAndASignOutKeepsIt) {
+    app::DeviceListController list(*appController, *client);
+    QSignalSpy signedInOrOut(&list, &app::DeviceListController::loggedInChanged);
+    list.onStart();
+    EXPECT_FALSE(list.loggedIn());
+    EXPECT_FALSE(list.hasList());
+
+    ASSERT_FALSE(signIn().empty());
+    bind("900", "later");
+    appController->loadLoginUser();
+    EXPECT_TRUE(list.loggedIn());
+    EXPECT_EQ(signedInOrOut.size(), 1);
+    ASSERT_TRUE(tmtest::waitUntil([&] { return list.hasList(); }));
+    ASSERT_EQ(list.rows().size(), 1);
+
+    appController->logout();
+    EXPECT_FALSE(list.loggedIn());
+    EXPECT_EQ(signedInOrOut.size(), 2);
+    EXPECT_EQ(list.rows().size(), 1);
+}
+
 }  // namespace

@@ -4,6 +4,8 @@
 
 namespace {
 
+const QDateTime kNow(QDate(2025, 6, 15), QTime(12, 0, 0), Qt::LocalTime);
+
 using app::DeviceRow;
 using app::ListedDevice;
 using app::MyDeviceEntry;
@@ -53,7 +55,7 @@ TEST(DeviceRowRules, RowsFollowTheMarksAndTheNameLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const DeviceRow row = app::deviceRowFor(c.entry, QStringLiteral("111"));
+        const DeviceRow row = app::deviceRowFor(c.entry, QStringLiteral("111"), kNow);
         EXPECT_EQ(row.online, c.online);
         EXPECT_EQ(row.thisDevice, c.thisDevice);
         EXPECT_EQ(row.idText, c.idText);
@@ -64,7 +66,7 @@ TEST(DeviceRowRules, RowsFollowTheMarksAndTheNameLine) {
 }
 
 TEST(DeviceRowRules, ThisDeviceWithoutAnIdMatchesNothing) {
-    EXPECT_FALSE(app::deviceRowFor(entry("", "a", std::nullopt), QString()).thisDevice);
+    EXPECT_FALSE(app::deviceRowFor(entry("", "a", std::nullopt), QString(), kNow).thisDevice);
 }
 
 TEST(DeviceRowRules, AtMostTheFirstRowsInTheServersOrder) {
@@ -76,12 +78,41 @@ TEST(DeviceRowRules, AtMostTheFirstRowsInTheServersOrder) {
          std::vector<std::pair<std::size_t, std::size_t>>{{0, 0}, {5, 5}, {6, 5}, {7, 5}}) {
         SCOPED_TRACE(count);
         const std::vector<MyDeviceEntry> some(entries.begin(), entries.begin() + long(count));
-        const auto rows = app::deviceRows(some, QStringLiteral("111"), 5);
+        const auto rows = app::deviceRows(some, QStringLiteral("111"), 5, kNow);
         ASSERT_EQ(rows.size(), expected);
         for (std::size_t i = 0; i < rows.size(); ++i) {
             EXPECT_EQ(rows[i].connId, QString::number(100 + int(i)));
         }
     }
+}
+
+TEST(DeviceRowRules, PlatformPictures) {
+    const std::vector<std::pair<std::optional<std::string>, QString>> cases{
+        {"linux", "linux"},   {"windows", "windows"}, {"android", "android"},
+        {"macos", "android"}, {"ios", "android"},     {"Windows", "android"},
+        {"LINUX", "android"}, {"", "android"},        {std::nullopt, "android"},
+    };
+    for (const auto& [platform, picture] : cases) {
+        SCOPED_TRACE(platform.value_or("none"));
+        EXPECT_EQ(app::platformIconName(platform), picture);
+    }
+}
+
+TEST(DeviceRowRules, TheRowCarriesItsEntryIdAndLastConnection) {
+    MyDeviceEntry e = entry("222", "a", device(1, "b", "linux"));
+    e.id = 17;
+    e.lastConnAt = kNow.addSecs(-2 * 3600).toString("yyyy-MM-dd HH:mm:ss").toStdString();
+    DeviceRow row = app::deviceRowFor(e, QStringLiteral("111"), kNow);
+    EXPECT_EQ(row.entryId, 17);
+    EXPECT_EQ(row.lastConnText, "2 小时前");
+    EXPECT_EQ(row.toVariantMap().value("entryId").toLongLong(), 17);
+
+    // Without an ID the details open for "0"; without a readable time nothing is shown.
+    e.id.reset();
+    e.lastConnAt = "not a time";
+    row = app::deviceRowFor(e, QStringLiteral("111"), kNow);
+    EXPECT_EQ(row.entryId, 0);
+    EXPECT_EQ(row.lastConnText, "");
 }
 
 }  // namespace

@@ -55,19 +55,20 @@ TEST(StartingRecordTest, AStoredRecordOfWrongTypesStartsOverWithTheReason) {
     EXPECT_NE(start.problem.find("connId"), std::string::npos) << start.problem;
 }
 
-TEST(RegistrationRequestTest, CarriesTheIdsAndTheMachinesNamesWithEveryOtherKeyNull) {
+TEST(RegistrationRequestTest, CarriesTheIdsThePasswordAndTheMachinesNamesWithEveryOtherKeyNull) {
     DeviceRecord current = *app::readRecord<DeviceRecord>(serverRecord()).value;
     current.name = "old name";
     current.home = "/somewhere";
+    current.cryptConnPwd = "$2a$10$hash-of-042";
     const Json body = app::writeRecord(app::registrationRequest(current, linuxInfo()));
     const Json expected = {{"ID", nullptr},
                            {"uuid", "6f1c"},
                            {"CreatedAt", nullptr},
                            {"UpdatedAt", nullptr},
                            {"connId", "123456789"},
-                           {"connPwd", nullptr},
+                           {"connPwd", "042"},
                            {"connPwdOnce", nullptr},
-                           {"cryptConnPwd", nullptr},
+                           {"cryptConnPwd", "$2a$10$hash-of-042"},
                            {"uid", nullptr},
                            {"name", "Debian GNU/Linux"},
                            {"home", nullptr},
@@ -92,6 +93,8 @@ TEST(RegistrationRequestTest, WithoutDeviceNamesSendsThemAsNull) {
     EXPECT_TRUE(body["hostName"].is_null());
     EXPECT_TRUE(body["uuid"].is_null());
     EXPECT_TRUE(body["connId"].is_null());
+    // A first registration brings no password: the server makes one.
+    EXPECT_TRUE(body["connPwd"].is_null());
     EXPECT_EQ(body["platform"], "macos");
     EXPECT_EQ(body["systemVersion"], "Debian GNU/Linux 12 (bookworm)");
 }

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "app/core/logging/AppLog.h"
+#include "app/pages/device/registration/DeviceRegistration.h"
 #include "app/session/auth/ConnPwdHash.h"
+#include "devserver/Fault.h"
 #include "tests/pages/device/this_device/held_back_rsa_channel.h"
 #include "tests/pages/device/this_device/this_device_fixture.h"
 
@@ -223,6 +225,54 @@ INSTANTIATE_TEST_SUITE_P(
         OverlapCase{"WhileTheFirstIsStored", false, {kStoredNotice}},
         OverlapCase{"WhileTheFirstIsSentToTheServer", true, {kStoredNotice, kStoredNotice}}),
     [](const testing::TestParamInfo<OverlapCase>& info) { return std::string(info.param.name); });
+
+// ---- a server that does not take the password ----
+
+TEST_F(ConnPwdRenewalTest, APasswordTheServerMissedIsSentAgainUntilItHasIt) {
+    // Two sends get no answer, the third a refusal.
+    server->state().faults.set("/base/updateDeviceByApp", devserver::Fault::Http500, 2);
+    auto actions = makeActions(store.get(), {381}, 300);
+
+    await(actions->renewConnPwd());
+    EXPECT_EQ(serverRecord()["connPwd"], kFirstPwd);
+    EXPECT_TRUE(actions->resendPending());
+    // The user was told about the store, which worked.
+    EXPECT_EQ(shownSnacks(), (std::vector{kStoredNotice}));
+    ASSERT_TRUE(waitUntil([&] { return updateBodies().size() == 2; }));
+    server->state().faults.set("/base/updateDeviceByApp", devserver::Fault::Code7, 1);
+    EXPECT_EQ(serverRecord()["connPwd"], kFirstPwd);
+
+    ASSERT_TRUE(waitUntil([&] { return !actions->resendPending(); }));
+    expectEverywhere("481");
+    EXPECT_EQ(updateBodies().size(), 4u);
+    // Once the server has it, nothing more is sent.
+    EXPECT_FALSE(waitUntil([&] { return updateBodies().size() > 4; }, 700));
+}
+
+TEST_F(ConnPwdRenewalTest, TheNextStartDoesNotTakeBackAPasswordTheServerMissed) {
+    server->state().faults.set("/base/updateDeviceByApp", devserver::Fault::Http500, std::nullopt);
+    auto actions = makeActions(store.get(), {381});
+    await(actions->renewConnPwd());
+    ASSERT_EQ(serverRecord()["connPwd"], kFirstPwd);
+    // The app ends before the server was told.
+    actions.reset();
+
+    app::AppController nextRun(*prefs, store.get());
+    app::DeviceRegistration registration(
+        nextRun, *store, app::DeviceRegistration::throughApi(*client), testDeviceInfo(), {});
+    await(registration.setUpThisDevice());
+
+    ASSERT_TRUE(registration.registeredWithServer());
+    EXPECT_EQ(nextRun.thisDevice().connPwd, std::optional<std::string>("481"));
+    EXPECT_EQ(nextRun.thisDevice().connId, std::optional<std::string>(kDeviceId));
+    EXPECT_EQ(serverRecord()["connPwd"], "481");
+    const std::optional<Json> stored = storedRecordFromDisk();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ((*stored)["connPwd"], "481");
+    ASSERT_TRUE((*stored)["cryptConnPwd"].is_string());
+    EXPECT_TRUE(app::verifyConnPwd(
+        "481", QString::fromStdString((*stored)["cryptConnPwd"].get<std::string>())));
+}
 
 // Runs the renewals one after the other and notes when all have ended.
 QCoro::Task<> runToEnd(std::vector<QCoro::Task<>> renewals, bool* finished) {

@@ -49,8 +49,9 @@ protected:
     }
 
     // The actions over the given store; the random source hands out `draws` in order.
-    std::unique_ptr<app::ThisDeviceActions> makeActions(app::DeviceConfigStore* deviceConfig,
-                                                        std::deque<int> draws = {}) {
+    std::unique_ptr<app::ThisDeviceActions> makeActions(
+        app::DeviceConfigStore* deviceConfig, std::deque<int> draws = {},
+        int resendIntervalMs = app::ThisDeviceActions::kResendIntervalMs) {
         app::ThisDeviceActions::RandomSource source;
         if (!draws.empty()) {
             source = [this, queued = std::move(draws)]() mutable {
@@ -65,7 +66,8 @@ protected:
         }
         return std::make_unique<app::ThisDeviceActions>(
             *appController, *session, *client, notifier, deviceConfig,
-            [this](const QString& text) { clipboard << text; }, std::move(source));
+            [this](const QString& text) { clipboard << text; }, std::move(source),
+            resendIntervalMs);
     }
 
     // This device's record as the next start reads it: the preferences file opened afresh.
