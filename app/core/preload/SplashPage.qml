@@ -19,9 +19,12 @@ AppPage {
         color: Material.primaryTextColor
     }
 
+    // The dialog sits above every page: it steps aside while a page opened from it (the agreement)
+    // is on top, and comes back when that page is closed.
     PrivacyConsentDialog {
         id: consent
         controller: page.controller
-        visible: page.controller ? page.controller.consentDialogVisible : false
+        visible: page.controller ? page.controller.consentDialogVisible
+                                   && page.StackView.status === StackView.Active : false
     }
 }
