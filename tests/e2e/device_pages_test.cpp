@@ -22,9 +22,8 @@ using nlohmann::json;
 namespace control_panel = e2e::control_panel;
 
 // Window points of the 1280 × 740 main window. The rail's tabs are 85 pixels apart from 连接 at
-// y 55 (HomePage.qml: 16 of top margin, 8 of spacing, items of 77); the tab pages start right of
-// the 88-pixel rail and its 1-pixel divider.
-constexpr int kConnectTabX = 44, kConnectTabY = 55;
+// y 55 (HomePage.qml: 16 of top margin, 8 of spacing, items of 77): 设备 is the third, 我的 the
+// fourth; the tab pages start right of the 88-pixel rail and its 1-pixel divider.
 constexpr int kDevicesTabX = 44, kDevicesTabY = 225;
 constexpr int kMineTabX = 44, kMineTabY = 310;
 // DeviceListView.qml: under the 53-pixel app bar the cards (104 high) sit 10 pixels inside their
@@ -155,6 +154,20 @@ protected:
         return (*answer)["data"]["items"];
     }
 
+    // The data of every "auth" the server relayed, oldest first.
+    std::vector<json> relayedAuths() {
+        std::vector<json> auths;
+        const json frames =
+            pair.server().hook("GET", "/__test/signal/messages").value_or(json::array());
+        for (const json& frame : frames) {
+            if (frame.value("type", json()) == "auth" &&
+                frame.value("result", json()) == "relayed") {
+                auths.push_back(frame["data"]);
+            }
+        }
+        return auths;
+    }
+
     // The controller's own device ID: the other device online with the server.
     std::string controllerId() {
         const json connections =
@@ -235,7 +248,9 @@ TEST_F(DevicePages, ASessionPutsTheHostOnTheListOnlineAndOneTapConnectsAgain) {
             << "no online mark on row " << row;
     }
 
-    // One tap on the host's row connects with the hash the account holds: no password typed.
+    // One tap on the host's row connects with the hash the account holds, not with the password
+    // the connect tab still shows (that would be a hash of its own salt).
+    const std::size_t authsBefore = relayedAuths().size();
     const int connectedBefore = count(controller(), kConnected);
     const int hostConnectedBefore = count(host(), kConnected);
     ASSERT_TRUE(controller().clickUntil(kRowTapX, rowY(*hostRow, kRowTapDy), "connectPeer"))
@@ -244,6 +259,10 @@ TEST_F(DevicePages, ASessionPutsTheHostOnTheListOnlineAndOneTapConnectsAgain) {
         << controller().output().right(3000).toStdString();
     ASSERT_TRUE(host().waitForOutput(kConnected, 30000, hostConnectedBefore + 1))
         << host().output().right(3000).toStdString();
+    const std::vector<json> auths = relayedAuths();
+    ASSERT_EQ(auths.size(), authsBefore + 1);
+    EXPECT_EQ(auths.back()["to"], pair.hostId());
+    EXPECT_EQ(auths.back()["cryptConnPwd"], hostEntry["cryptConnPwd"]);
     hangUp();
 }
 
