@@ -55,13 +55,11 @@ std::optional<VideoFormat> videoFormatOf(const telmora::MethodCall& call, VideoF
 
 MediaService::MediaService(telmora::Messenger* messenger, QQmlEngine* qmlEngine, QObject* parent,
                            DeviceLister devices)
-    : QObject(parent),
-      gstreamerStarted_(std::async(std::launch::async, [] { gst_init(nullptr, nullptr); })),
-      messenger_(messenger),
-      devices_(std::move(devices)) {
+    : QObject(parent), messenger_(messenger), devices_(std::move(devices)) {
     if (!devices_) {
         devices_ = &monitoredDevices;
     }
+    gst_init(nullptr, nullptr);
     frames_ = new RemoteFrameHub(qmlEngine ? static_cast<QObject*>(qmlEngine) : this);
     if (messenger_) {
         messenger_->setMethodHandler(app::media::kChannel,
@@ -114,9 +112,6 @@ void MediaService::handle(const telmora::MethodCall& call, const telmora::Reply&
         {&method::setSenderTrack, &MediaService::setSenderTrack},
         {&method::switchCamera, &MediaService::switchCamera},
     };
-    if (gstreamerStarted_.valid()) {
-        gstreamerStarted_.get();
-    }
     for (const auto& [name, handler] : kMethods) {
         if (call.method == *name) {
             (this->*handler)(call, reply);

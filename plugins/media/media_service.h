@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
-#include <future>
 #include <map>
 #include <memory>
 
@@ -70,9 +69,6 @@ private:
     void keepStream(std::unique_ptr<MediaStream> stream, const telmora::Reply& reply);
     CaptureTrack* findTrack(const QString& trackId) const;
 
-    // GStreamer starts on a worker (a first run rebuilds its plug-in registry, most of a second),
-    // so the window draws meanwhile; the first call waits for it.
-    std::future<void> gstreamerStarted_;
     QPointer<telmora::Messenger> messenger_;
     QPointer<RemoteFrameHub> frames_;
     DeviceLister devices_;

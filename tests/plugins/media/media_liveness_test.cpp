@@ -30,8 +30,6 @@ constexpr int kLossBoundMs = int(mediaplugin::kPeerSilenceLimit.count()) + 5000;
 class TransportSilencer {
 public:
     TransportSilencer() {
-        // The service starts GStreamer on a worker; this hook needs its types now.
-        gst_init(nullptr, nullptr);
         signal_ = g_signal_lookup("deep-element-added", GST_TYPE_BIN);
         hook_ = g_signal_add_emission_hook(signal_, 0, &TransportSilencer::onElementAdded, this,
                                            nullptr);
