@@ -112,27 +112,14 @@ QCoro::Task<> DeviceDetailController::saveDeviceEdit() {
         }
         cryptConnPwd = *hash;
     }
-    if (!deviceEntryId_) {
-        notifier_.showResultToast(QStringLiteral("修改失败!"));
-        closePage();
-        co_return;
-    }
-    busy_ = true;
-    QPointer<DeviceDetailController> self(this);
-    ReloadList reloadList = reloadList_;
-    Notifier& notifier = notifier_;
-    const std::optional<Json> answer =
-        co_await api::updateMyDevice(api_, *deviceEntryId_, name_, cryptConnPwd);
-    const ActionOutcome outcome =
-        actionOutcome(answer, QStringLiteral("修改成功!"), QStringLiteral("修改失败!"));
-    notifier.showResultToast(outcome.text);
-    if (outcome.succeeded && reloadList) {
-        reloadList();
-    }
-    if (self) {
-        busy_ = false;
-        closePage();
-    }
+    // Each step is its own statement: temporaries inside a co_await expression are not safe with
+    // this compiler.
+    EntryRequest update = [this, name = name_, cryptConnPwd](qint64 entryId) {
+        return api::updateMyDevice(api_, entryId, name, cryptConnPwd);
+    };
+    auto updating = runEntryRequest(std::move(update), QStringLiteral("修改成功!"),
+                                    QStringLiteral("修改失败!"));
+    co_await std::move(updating);
 }
 
 void DeviceDetailController::confirmDelete() {
@@ -143,8 +130,14 @@ QCoro::Task<> DeviceDetailController::deleteDevice() {
     if (busy_) {
         co_return;
     }
+    co_await runEntryRequest([this](qint64 entryId) { return api::deleteMyDevice(api_, entryId); },
+                             QStringLiteral("操作成功!"), QStringLiteral("操作失败!"));
+}
+
+QCoro::Task<> DeviceDetailController::runEntryRequest(EntryRequest request, QString succeeded,
+                                                      QString failed) {
     if (!deviceEntryId_) {
-        notifier_.showResultToast(QStringLiteral("操作失败!"));
+        notifier_.showResultToast(failed);
         closePage();
         co_return;
     }
@@ -152,9 +145,9 @@ QCoro::Task<> DeviceDetailController::deleteDevice() {
     QPointer<DeviceDetailController> self(this);
     ReloadList reloadList = reloadList_;
     Notifier& notifier = notifier_;
-    const std::optional<Json> answer = co_await api::deleteMyDevice(api_, *deviceEntryId_);
-    const ActionOutcome outcome =
-        actionOutcome(answer, QStringLiteral("操作成功!"), QStringLiteral("操作失败!"));
+    auto requesting = request(*deviceEntryId_);
+    const std::optional<Json> answer = co_await std::move(requesting);
+    const ActionOutcome outcome = actionOutcome(answer, succeeded, failed);
     notifier.showResultToast(outcome.text);
     if (outcome.succeeded && reloadList) {
         reloadList();

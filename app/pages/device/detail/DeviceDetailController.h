@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+#include "app/core/json/Json.h"
 #include "app/core/routing/Controller.h"
 
 namespace app {
@@ -62,6 +63,11 @@ signals:
     void fieldsChanged();
 
 private:
+    using EntryRequest = std::function<QCoro::Task<std::optional<Json>>(qint64 entryId)>;
+
+    // The update or removal of the entry: the result toast, the list reloaded after a success,
+    // and the page closed. Without an entry ID nothing is sent and the failure is shown.
+    QCoro::Task<> runEntryRequest(EntryRequest request, QString succeeded, QString failed);
     // Back only while this page is the top one.
     void closePage();
 
