@@ -11,13 +11,15 @@ DailyFileLogOutput::DailyFileLogOutput(DirectoryProvider directory, Clock now)
 }
 
 bool DailyFileLogOutput::openTodayFile() {
-    const QDateTime now = now_();
-    const QString stamp = todayStamp(now);
-    if (file_.isOpen() && stamp == openStamp_) {
+    const qint64 nowMs = now_();
+    if (file_.isOpen() && nowMs >= dayStartMs_ && nowMs < dayEndMs_) {
         return true;
     }
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(nowMs);
+    const QDate today = now.date();
     file_.close();
-    openStamp_ = stamp;
+    dayStartMs_ = QDateTime(today, QTime(0, 0)).toMSecsSinceEpoch();
+    dayEndMs_ = QDateTime(today.addDays(1), QTime(0, 0)).toMSecsSinceEpoch();
     file_.setFileName(QDir(directory_()).filePath(dailyLogFileName(now)));
     // Append only: a restart on the same day keeps what earlier runs wrote.
     if (!file_.open(QIODevice::WriteOnly | QIODevice::Append)) {

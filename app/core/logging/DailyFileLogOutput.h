@@ -17,12 +17,13 @@ namespace app {
 class DailyFileLogOutput : public spdlog::sinks::base_sink<std::mutex> {
 public:
     using DirectoryProvider = std::function<QString()>;
-    using Clock = std::function<QDateTime()>;
+    // Milliseconds since the epoch: cheap to read per event, unlike the local date and time.
+    using Clock = std::function<qint64()>;
 
     // Opens (or creates) today's file at once, so the file exists even when no event is ever
     // written. The folder is asked for again on each day change.
     explicit DailyFileLogOutput(DirectoryProvider directory = &logDirectory,
-                                Clock now = &QDateTime::currentDateTime);
+                                Clock now = &QDateTime::currentMSecsSinceEpoch);
 
 protected:
     void sink_it_(const spdlog::details::log_msg& msg) override;
@@ -36,7 +37,10 @@ private:
 
     DirectoryProvider directory_;
     Clock now_;
-    QString openStamp_;
+    // The open file's local day as [start, end) in milliseconds since the epoch: an event inside it
+    // goes to the open file without working out the local date again.
+    qint64 dayStartMs_ = 0;
+    qint64 dayEndMs_ = 0;
     QFile file_;
 };
 

@@ -22,7 +22,9 @@ protected:
     std::shared_ptr<spdlog::logger> makeLogger(spdlog::level::level_enum level) {
         auto file = std::make_shared<DailyFileLogOutput>(
             [this] { return temp_.path(); },
-            [] { return QDateTime(QDate(2024, 1, 5), QTime(9, 0), Qt::LocalTime); });
+            [] {
+                return QDateTime(QDate(2024, 1, 5), QTime(9, 0), Qt::LocalTime).toMSecsSinceEpoch();
+            });
         return AppLog::makeAppLogger(file, level);
     }
 

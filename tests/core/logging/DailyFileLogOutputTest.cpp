@@ -18,8 +18,8 @@ using app::DailyFileLogOutput;
 class DailyFileLogOutputTest : public ::testing::Test {
 protected:
     std::shared_ptr<DailyFileLogOutput> makeOutput() {
-        auto output = std::make_shared<DailyFileLogOutput>([this] { return directory_; },
-                                                           [this] { return now_; });
+        auto output = std::make_shared<DailyFileLogOutput>(
+            [this] { return directory_; }, [this] { return now_.toMSecsSinceEpoch(); });
         output->set_pattern("%v");
         return output;
     }
@@ -75,6 +75,27 @@ TEST_F(DailyFileLogOutputTest, MovesToANewFileWhenTheDateChanges) {
 
     EXPECT_EQ(contentOf("20240105.log"), QByteArray("late\n"));
     EXPECT_EQ(contentOf("20240106.log"), QByteArray("early\nlater\n"));
+}
+
+TEST_F(DailyFileLogOutputTest, TheDaysBoundsAreLocalMidnights) {
+    auto logger = makeLogger(makeOutput());
+    const QDate day(2024, 1, 5);
+    const struct {
+        QDateTime at;
+        const char* text;
+    } events[] = {
+        {QDateTime(day, QTime(0, 0), Qt::LocalTime), "first instant"},
+        {QDateTime(day, QTime(23, 59, 59, 999), Qt::LocalTime), "last instant"},
+        {QDateTime(day.addDays(1), QTime(0, 0), Qt::LocalTime), "next day"},
+        {QDateTime(day, QTime(23, 0), Qt::LocalTime), "clock set back"},
+    };
+    for (const auto& event : events) {
+        now_ = event.at;
+        logger->info(event.text);
+    }
+    EXPECT_EQ(contentOf("20240105.log"),
+              QByteArray("first instant\nlast instant\nclock set back\n"));
+    EXPECT_EQ(contentOf("20240106.log"), QByteArray("next day\n"));
 }
 
 TEST_F(DailyFileLogOutputTest, WritesUtf8) {

@@ -16,10 +16,19 @@ const QString kDeleteFile = QStringLiteral("确定删除文件?");
 const QString kDeleteEmptyFolder = QStringLiteral("确定删除该空文件夹?");
 const QString kFolderNotEmpty = QStringLiteral("文件夹非空");
 
+// A speed line changed more often than this cannot be read, and each change lays out the card
+// again.
+constexpr int kSpeedRefreshMs = 250;
+
 }  // namespace
 
 FileManagerPageState::FileManagerPageState(QObject* parent)
     : QObject(parent), prompt_(new ConfirmationPrompt(this)) {
+    speedRefresh_.setSingleShot(true);
+    connect(&speedRefresh_, &QTimer::timeout, this, [this] {
+        showCard(currentCard());
+        speedShown_.start();
+    });
     connect(prompt_, &ConfirmationPrompt::requested, this,
             &FileManagerPageState::confirmationRequested);
 }
@@ -55,7 +64,7 @@ void FileManagerPageState::setManager(FileTransferManager* manager) {
             });
         }
         connect(manager_->jobs(), &TransferJobList::jobsChanged, this,
-                &FileManagerPageState::rebuildCard);
+                &FileManagerPageState::refreshCardForJobs);
     }
     emit managerChanged();
     emit shownPaneChanged();
@@ -155,6 +164,28 @@ SelectedEntries* FileManagerPageState::activeSelection() {
 }
 
 void FileManagerPageState::rebuildCard() {
+    showCard(currentCard());
+}
+
+void FileManagerPageState::refreshCardForJobs() {
+    StatusCard card = currentCard();
+    if (!isSpeedOnlyChange(card_, card)) {
+        showCard(std::move(card));
+        return;
+    }
+    if (speedRefresh_.isActive()) {
+        return;  // the timer shows the latest speed
+    }
+    const qint64 sinceShown = speedShown_.isValid() ? speedShown_.elapsed() : kSpeedRefreshMs;
+    if (sinceShown < kSpeedRefreshMs) {
+        speedRefresh_.start(int(kSpeedRefreshMs - sinceShown));
+        return;
+    }
+    showCard(std::move(card));
+    speedShown_.start();
+}
+
+StatusCard FileManagerPageState::currentCard() {
     StatusCardInput input;
     input.selectMode = selectMode_;
     input.showLocal = showLocal_;
@@ -165,9 +196,17 @@ void FileManagerPageState::rebuildCard() {
     if (manager_ && !manager_->jobs()->jobs().isEmpty()) {
         input.lastJob = manager_->jobs()->jobs().last();
     }
-    StatusCard card = statusCardFor(input);
+    return statusCardFor(input);
+}
+
+void FileManagerPageState::showCard(StatusCard card) {
     if (card == card_) {
         return;
+    }
+    if (!isSpeedOnlyChange(card_, card)) {
+        // A new job or state: its first speed is shown at once.
+        speedRefresh_.stop();
+        speedShown_.invalidate();
     }
     card_ = std::move(card);
     emit cardChanged();

@@ -5,10 +5,12 @@
 
 #include <qcoro/qcorotask.h>
 #include <qqmlintegration.h>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 #include <QVariantList>
 
 #include "app/session/files/browse/FileEntry.h"
@@ -149,6 +151,11 @@ private:
     void setShowLocal(bool local);
     void showListing();
     void rebuildCard();
+    // Job changes: a speed-only change is shown at most once per refresh interval, the last one
+    // when the interval ends; any other change at once.
+    void refreshCardForJobs();
+    StatusCard currentCard();
+    void showCard(StatusCard card);
     const FileEntry* rowEntry(int index) const;
 
     QPointer<FileTransferManager> manager_;
@@ -158,6 +165,8 @@ private:
     Breadcrumb breadcrumb_;
     int selectionRevision_ = 0;
     StatusCard card_;
+    QElapsedTimer speedShown_;  // since the last speed-only change was shown; invalid: none yet
+    QTimer speedRefresh_;
     ConfirmationPrompt* prompt_;  // a child: it ends an open question after this is gone
 };
 

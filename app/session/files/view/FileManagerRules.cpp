@@ -60,6 +60,15 @@ QString listingFooter(const QString& path, int count) {
     return QStringLiteral("目录：%1，共: %2 个").arg(path).arg(count);
 }
 
+bool isSpeedOnlyChange(const StatusCard& shown, const StatusCard& next) {
+    if (shown.kind != StatusCardKind::InProgress || next.subtitle == shown.subtitle) {
+        return false;
+    }
+    StatusCard sameSpeed = next;
+    sameSpeed.subtitle = shown.subtitle;
+    return sameSpeed == shown;
+}
+
 StatusCard statusCardFor(const StatusCardInput& input) {
     StatusCard card;
     if (input.selectMode == SelectMode::None) {

@@ -68,4 +68,8 @@ struct StatusCard {
 
 StatusCard statusCardFor(const StatusCardInput& input);
 
+// True when the next card is the shown card of a running job with only its speed line changed: the
+// peer reports progress many times a second, and such a change may wait for the next refresh.
+bool isSpeedOnlyChange(const StatusCard& shown, const StatusCard& next);
+
 }  // namespace app

@@ -329,6 +329,35 @@ TEST_F(PageStateTest, TheCardFollowsTheJobsAndItsCloseClearsThem) {
     EXPECT_EQ(changes.size(), 6);
 }
 
+TEST_F(PageStateTest, AStreamOfSpeedReportsRefreshesTheCardAtAReadableRate) {
+    FileEntry file;
+    file.size = 1 << 20;
+    const qint64 id = manager->jobs()->addJob(file);
+    const auto report = [&](double speed) {
+        manager->jobs()->tryUpdateJobProgress(
+            {{"id", id}, {"file_num", 0}, {"speed", speed}, {"finished_size", 1}});
+    };
+    QSignalSpy changes(state.get(), &FileManagerPageState::cardChanged);
+    report(1024.0);
+    EXPECT_EQ(state->cardSubtitle(), "速度:  1.00 KB/秒");  // the first at once
+    for (int step = 2; step <= 50; ++step) {
+        report(1024.0 * step);
+    }
+    EXPECT_EQ(changes.size(), 1);
+    // The latest speed follows when the interval ends.
+    ASSERT_TRUE(changes.wait(2000));
+    EXPECT_EQ(state->cardSubtitle(), "速度:  50.00 KB/秒");
+    EXPECT_EQ(changes.size(), 2);
+    // A change of state is never held back.
+    report(1024.0 * 60);
+    manager->jobs()->markJobDone({{"id", id}, {"file_num", 0}});
+    EXPECT_EQ(state->cardTitle(), "操作成功!");
+    EXPECT_EQ(changes.size(), 3);
+    QTest::qWait(400);
+    EXPECT_EQ(state->cardTitle(), "操作成功!");
+    EXPECT_EQ(changes.size(), 3);
+}
+
 TEST_F(PageStateTest, SelectionsInBothPanesAreReset) {
     tmtest::LogCapture log(app::AppLog::logger());
     writeFile("a", "1");

@@ -195,4 +195,34 @@ TEST(FileManagerRules, StatusCardShowsTheLastJobOrTheSelection) {
     }
 }
 
+TEST(FileManagerRules, OnlyARunningJobsSpeedLineMayWait) {
+    const StatusCard running =
+        card(StatusCardKind::InProgress, "准备中", "速度:  1.50 KB/秒", false, false, false, false);
+    StatusCard faster = running;
+    faster.subtitle = "速度:  3.00 MB/秒";
+    StatusCard fasterWithAction = faster;
+    fasterWithAction.offersSwitch = true;
+    const StatusCard done =
+        card(StatusCardKind::Done, "操作成功!", "Finished", false, false, false, false);
+    StatusCard doneOtherText = done;
+    doneOtherText.subtitle = "other";
+    struct Case {
+        const char* what;
+        StatusCard shown;
+        StatusCard next;
+        bool speedOnly;
+    };
+    const Case cases[] = {
+        {"speed changed", running, faster, true},
+        {"same card", running, running, false},
+        {"speed and an action changed", running, fasterWithAction, false},
+        {"job finished", running, done, false},
+        {"job started", done, running, false},
+        {"a finished card's line", done, doneOtherText, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(app::isSpeedOnlyChange(c.shown, c.next), c.speedOnly) << c.what;
+    }
+}
+
 }  // namespace
