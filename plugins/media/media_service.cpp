@@ -2,7 +2,10 @@
 
 #include <gst/gst.h>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QQmlEngine>
+#include <QQuickWindow>
 #include <QVariantMap>
 
 #include "plugins/media/capture_devices.h"
@@ -59,7 +62,9 @@ MediaService::MediaService(telmora::Messenger* messenger, QQmlEngine* qmlEngine,
     if (!devices_) {
         devices_ = &monitoredDevices;
     }
-    gst_init(nullptr, nullptr);
+    if (QCoreApplication* application = QCoreApplication::instance()) {
+        application->installEventFilter(this);
+    }
     frames_ = new RemoteFrameHub(qmlEngine ? static_cast<QObject*>(qmlEngine) : this);
     if (messenger_) {
         messenger_->setMethodHandler(app::media::kChannel,
@@ -68,7 +73,32 @@ MediaService::MediaService(telmora::Messenger* messenger, QQmlEngine* qmlEngine,
     }
 }
 
+void MediaService::startGStreamer() {
+    gst_init(nullptr, nullptr);
+}
+
+bool MediaService::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Expose) {
+        if (auto* window = qobject_cast<QQuickWindow*>(watched)) {
+            QCoreApplication::instance()->removeEventFilter(this);
+            // Emitted on the render thread: the worker starts on this thread's next turn.
+            connect(
+                window, &QQuickWindow::frameSwapped, this,
+                [this] {
+                    if (!gst_is_initialized()) {
+                        gstreamerStarting_ = std::async(std::launch::async, &startGStreamer);
+                    }
+                },
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 MediaService::~MediaService() {
+    if (gstreamerStarting_.valid()) {
+        gstreamerStarting_.wait();
+    }
     if (messenger_) {
         messenger_->setMethodHandler(app::media::kChannel, {});
     }
@@ -112,6 +142,7 @@ void MediaService::handle(const telmora::MethodCall& call, const telmora::Reply&
         {&method::setSenderTrack, &MediaService::setSenderTrack},
         {&method::switchCamera, &MediaService::switchCamera},
     };
+    startGStreamer();
     for (const auto& [name, handler] : kMethods) {
         if (call.method == *name) {
             (this->*handler)(call, reply);

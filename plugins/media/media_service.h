@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 
@@ -34,8 +35,17 @@ public:
     ~MediaService() override;
 
     RemoteFrameHub* frameHub() const { return frames_; }
+    // GStreamer starts on a worker after a window's first frame, so the window draws first and
+    // stays live while a first run rebuilds the plug-in registry (most of a second). Every
+    // GStreamer use goes through a call, and a call starts GStreamer itself or waits for that
+    // worker: gst_init holds a lock while it works.
+    static void startGStreamer();
+
     // The connection with this ID, or null (UI thread; it may go with the next call).
     PeerConnection* peerConnection(const QString& id) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     using Handler = void (MediaService::*)(const telmora::MethodCall&, const telmora::Reply&);
@@ -69,6 +79,7 @@ private:
     void keepStream(std::unique_ptr<MediaStream> stream, const telmora::Reply& reply);
     CaptureTrack* findTrack(const QString& trackId) const;
 
+    std::future<void> gstreamerStarting_;  // waited for when the service goes
     QPointer<telmora::Messenger> messenger_;
     QPointer<RemoteFrameHub> frames_;
     DeviceLister devices_;

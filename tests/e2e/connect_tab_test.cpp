@@ -26,7 +26,7 @@ protected:
         ASSERT_TRUE(pair.controller().type(QString::fromStdString(id)));
         ASSERT_TRUE(pair.controller().click(kPasswordX, kPasswordY));
         ASSERT_TRUE(pair.controller().type(QString::fromStdString(password)));
-        ASSERT_TRUE(pair.controller().clickUntil(kConnectX, kConnectY, "connectPeer"))
+        ASSERT_TRUE(pair.controller().clickUntil(kConnectX, kConnectY, "connectPeer", 4, 5000))
             << pair.controller().output().toStdString();
     }
 

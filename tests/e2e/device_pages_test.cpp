@@ -253,7 +253,8 @@ TEST_F(DevicePages, ASessionPutsTheHostOnTheListOnlineAndOneTapConnectsAgain) {
     const std::size_t authsBefore = relayedAuths().size();
     const int connectedBefore = count(controller(), kConnected);
     const int hostConnectedBefore = count(host(), kConnected);
-    ASSERT_TRUE(controller().clickUntil(kRowTapX, rowY(*hostRow, kRowTapDy), "connectPeer"))
+    ASSERT_TRUE(
+        controller().clickUntil(kRowTapX, rowY(*hostRow, kRowTapDy), "connectPeer", 4, 5000))
         << controller().output().right(3000).toStdString();
     ASSERT_TRUE(controller().waitForOutput(kConnected, 30000, connectedBefore + 1))
         << controller().output().right(3000).toStdString();

@@ -104,13 +104,18 @@ bool AppInstance::pressKey(const QString& key) {
 namespace e2e {
 
 bool AppInstance::pressKeyUntil(const QString& key, const QString& text, int attempts) {
+    return repeatUntil([&] { pressKey(key); }, text, attempts, 1000);
+}
+
+bool AppInstance::repeatUntil(const std::function<void()>& action, const QString& text,
+                              int attempts, int waitMs) {
     const int wanted = int(output().count(text)) + 1;
     for (int attempt = 0; attempt < attempts; ++attempt) {
         if (!process_.running()) {
             return output().count(text) >= wanted;
         }
-        pressKey(key);
-        if (waitForOutput(text, 1000, wanted)) {
+        action();
+        if (waitForOutput(text, waitMs, wanted)) {
             return true;
         }
     }
@@ -254,18 +259,8 @@ bool AppInstance::typeInWindow(const QString& title, const QString& text, const 
     return thenKey.isEmpty() || xdotool(display_, {QStringLiteral("key"), thenKey}).has_value();
 }
 
-bool AppInstance::clickUntil(int x, int y, const QString& text, int attempts) {
-    const int wanted = int(output().count(text)) + 1;
-    for (int attempt = 0; attempt < attempts; ++attempt) {
-        if (!process_.running()) {
-            return output().count(text) >= wanted;
-        }
-        click(x, y);
-        if (waitForOutput(text, 1000, wanted)) {
-            return true;
-        }
-    }
-    return false;
+bool AppInstance::clickUntil(int x, int y, const QString& text, int attempts, int waitMs) {
+    return repeatUntil([&] { click(x, y); }, text, attempts, waitMs);
 }
 
 bool AppInstance::type(const QString& text) {

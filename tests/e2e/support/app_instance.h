@@ -12,6 +12,7 @@
 #include <QRect>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <optional>
 
 #include "tests/e2e/support/watched_process.h"
@@ -66,7 +67,7 @@ public:
     bool click(int x, int y, int button = 1);
     // Clicks until the output holds the text once more than before (a click in the moment the
     // window appears can be lost, like a key).
-    bool clickUntil(int x, int y, const QString& text, int attempts = 10);
+    bool clickUntil(int x, int y, const QString& text, int attempts = 10, int waitMs = 1000);
     // Presses the left button at a window point, holds it for holdMs and releases it.
     bool longPress(int x, int y, int holdMs = 900);
     // Presses the left button at one window point, moves to the other in steps and releases it
@@ -86,6 +87,10 @@ public:
     QByteArray preferences() const;
 
 private:
+    // Does the action until the output holds the text once more than before, waiting waitMs
+    // after each, or until the app ends.
+    bool repeatUntil(const std::function<void()>& action, const QString& text, int attempts,
+                     int waitMs);
     QString display_;
     QTemporaryDir home_;
     QTemporaryDir workDir_;

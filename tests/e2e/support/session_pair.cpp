@@ -126,7 +126,9 @@ bool SessionPair::connect() {
     // Counted: earlier sessions of the same run printed the same lines.
     const int controllerConnected = int(controller_.output().count(kConnected)) + 1;
     const int hostConnected = int(host_.output().count(kConnected)) + 1;
-    if (!controller_.clickUntil(kConnectX, kConnectY, QStringLiteral("connectPeer"))) {
+    // A second press would end the session the first one starts, so the press is repeated only
+    // when nothing came of it for a while (a busy machine, a window still starting up).
+    if (!controller_.clickUntil(kConnectX, kConnectY, QStringLiteral("connectPeer"), 4, 5000)) {
         return fail(QStringLiteral("pressing connect did not start a connection"), &controller_);
     }
     if (!controller_.waitForOutput(kConnected, 30000, controllerConnected)) {

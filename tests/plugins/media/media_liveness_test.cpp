@@ -30,6 +30,8 @@ constexpr int kLossBoundMs = int(mediaplugin::kPeerSilenceLimit.count()) + 5000;
 class TransportSilencer {
 public:
     TransportSilencer() {
+        // The hook needs GStreamer's types before the service's first call starts it.
+        mediaplugin::MediaService::startGStreamer();
         signal_ = g_signal_lookup("deep-element-added", GST_TYPE_BIN);
         hook_ = g_signal_add_emission_hook(signal_, 0, &TransportSilencer::onElementAdded, this,
                                            nullptr);

@@ -6,6 +6,10 @@
 #include <QPainter>
 #include <QQuickWindow>
 
+#include <gst/gst.h>
+
+#include "plugins/media/media_channel.h"
+#include "plugins/media/media_service.h"
 #include "plugins/media/remote_frame_hub.h"
 #include "plugins/media/remote_video_item.h"
 #include "plugins/media/video_frame_slot.h"
@@ -145,6 +149,35 @@ TEST(ShownPartTest, IsTheScreenInTheFrameOrElseTheCentredPartWithTheViewsShape) 
             << c.frame.width() << "x" << c.frame.height() << " of " << c.screen.width() << "x"
             << c.screen.height() << " in " << c.view.width() << "x" << c.view.height();
     }
+}
+
+// Each test runs in a process of its own, so GStreamer is not started before the test starts it.
+TEST(GStreamerStartTest, WaitsForTheWindowsFirstFrame) {
+    telmora::Messenger messenger;
+    mediaplugin::MediaService service(&messenger, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(gst_is_initialized());
+    QQuickWindow window;
+    window.resize(64, 64);
+    bool framed = false;
+    QObject::connect(
+        &window, &QQuickWindow::frameSwapped, &window, [&] { framed = true; },
+        Qt::QueuedConnection);
+    window.show();
+    ASSERT_TRUE(tmtest::waitUntil([&] { return framed; }));
+    EXPECT_TRUE(tmtest::waitUntil([] { return gst_is_initialized() == TRUE; }));
+}
+
+TEST(GStreamerStartTest, TheFirstCallStartsItWhenNoWindowDraws) {
+    telmora::Messenger messenger;
+    mediaplugin::MediaService service(&messenger, nullptr);
+    EXPECT_FALSE(gst_is_initialized());
+    bool answered = false;
+    messenger.invokeMethod(app::media::kChannel, app::media::method::createPeerConnection,
+                           QVariantMap{{"configuration", QVariantMap{}}},
+                           [&](const telmora::MethodResult&) { answered = true; });
+    ASSERT_TRUE(tmtest::waitUntil([&] { return answered; }));
+    EXPECT_TRUE(gst_is_initialized());
 }
 
 }  // namespace
