@@ -18,7 +18,7 @@
 #include "tests/e2e/support/control_panel_flows.h"
 #include "tests/e2e/support/eventually.h"
 #include "tests/e2e/support/screen_picture.h"
-#include "tests/e2e/support/session_pair.h"
+#include "tests/e2e/support/two_installation_session.h"
 
 namespace {
 
@@ -63,37 +63,9 @@ constexpr int kTerminalMiddleX = 640, kTerminalMiddleY = 400;
 // What the host's dispatcher writes for each "shell" input it gets.
 const QString kShellInputLine = QStringLiteral("get shell");
 
-class ChatAndShell : public ::testing::Test {
+class ChatAndShell : public e2e::TwoInstallationSession {
 protected:
-    void SetUp() override {
-        pair.setHostPreference(QStringLiteral("device_permission"), kPermissions);
-    }
-
-    void startSession() {
-        ASSERT_TRUE(pair.start()) << pair.lastError().toStdString();
-        ASSERT_TRUE(pair.connect()) << pair.lastError().toStdString();
-    }
-
-    void expectBothAliveThenStopCleanly() {
-        EXPECT_TRUE(host().running()) << host().faults().join('\n').toStdString();
-        EXPECT_TRUE(controller().running()) << controller().faults().join('\n').toStdString();
-        EXPECT_TRUE(controller().stop());
-        EXPECT_TRUE(host().stop());
-        EXPECT_TRUE(host().faults().isEmpty()) << host().faults().join('\n').toStdString();
-        EXPECT_TRUE(controller().faults().isEmpty())
-            << controller().faults().join('\n').toStdString();
-    }
-
-    std::string diagnostics() {
-        return (QStringLiteral("--- controller:\n") + controller().output().right(6000) +
-                QStringLiteral("\n--- host:\n") + host().output().right(6000))
-            .toStdString();
-    }
-
-    e2e::AppInstance& host() { return pair.host(); }
-    e2e::AppInstance& controller() { return pair.controller(); }
-
-    e2e::SessionPair pair{kScreen};
+    ChatAndShell() : TwoInstallationSession(kScreen, kPermissions) {}
 };
 
 // ---- chat ----

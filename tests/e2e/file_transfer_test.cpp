@@ -15,7 +15,7 @@
 #include "tests/e2e/support/eventually.h"
 #include "tests/e2e/support/file_fixtures.h"
 #include "tests/e2e/support/file_manager_flows.h"
-#include "tests/e2e/support/session_pair.h"
+#include "tests/e2e/support/two_installation_session.h"
 
 namespace {
 
@@ -30,16 +30,9 @@ const QString kPermissions = QStringLiteral(
 // Names and sizes of files, and the hashes of what was written.
 using FileSet = std::map<QString, qint64>;
 
-class FileTransfer : public ::testing::Test {
+class FileTransfer : public e2e::TwoInstallationSession {
 protected:
-    void SetUp() override {
-        pair.setHostPreference(QStringLiteral("device_permission"), kPermissions);
-    }
-
-    void startSession() {
-        ASSERT_TRUE(pair.start()) << pair.lastError().toStdString();
-        ASSERT_TRUE(pair.connect()) << pair.lastError().toStdString();
-    }
+    FileTransfer() : TwoInstallationSession(kScreen, kPermissions) {}
 
     // Writes the files into folder, each with bytes of its own.
     static void writeFiles(const QString& folder, const FileSet& files) {
@@ -67,27 +60,12 @@ protected:
             timeoutMs);
     }
 
-    void expectBothAliveThenStopCleanly() {
-        EXPECT_TRUE(host().running()) << host().faults().join('\n').toStdString();
-        EXPECT_TRUE(controller().running()) << controller().faults().join('\n').toStdString();
-        EXPECT_TRUE(controller().stop());
-        EXPECT_TRUE(host().stop());
-        EXPECT_TRUE(host().faults().isEmpty()) << host().faults().join('\n').toStdString();
-        EXPECT_TRUE(controller().faults().isEmpty())
-            << controller().faults().join('\n').toStdString();
-    }
-
-    QString diagnostics() {
-        return QStringLiteral("--- controller:\n") + controller().output().right(6000) +
-               QStringLiteral("\n--- host:\n") + host().output().right(6000);
-    }
-
     // Opens a row of the host's pane and waits for the host's listing of it, shown by name.
     void openRemoteRow(int row, const QString& path) {
         const QString answer = QStringLiteral("get responseRemoteDir");
         const int answers = int(controller().output().count(answer));
         ASSERT_TRUE(file_manager::tapRow(controller(), row));
-        ASSERT_TRUE(host().waitForOutput(path, 10000)) << diagnostics().toStdString();
+        ASSERT_TRUE(host().waitForOutput(path, 10000)) << diagnostics();
         ASSERT_TRUE(controller().waitForOutput(answer, 10000, answers + 1));
         ASSERT_TRUE(file_manager::sortByName(controller()));
     }
@@ -100,11 +78,6 @@ protected:
         controller().waitForOutput(answer, 3000, answers + 1);
         ASSERT_TRUE(file_manager::sortByName(controller()));
     }
-
-    e2e::AppInstance& host() { return pair.host(); }
-    e2e::AppInstance& controller() { return pair.controller(); }
-
-    e2e::SessionPair pair{kScreen};
 };
 
 TEST_F(FileTransfer, TheFileManagerCopiesBothWaysWholeDeletesWithConfirmationAndCreatesAFolder) {
@@ -130,12 +103,12 @@ TEST_F(FileTransfer, TheFileManagerCopiesBothWaysWholeDeletesWithConfirmationAnd
     writeFiles(hostFiles, {{QStringLiteral("a 报告 two.bin"), 2 * 1024 * 1024 + 3},
                            {QStringLiteral("b delete me.txt"), 100}});
     startSession();
-    ASSERT_TRUE(file_manager::open(pair)) << diagnostics().toStdString();
+    ASSERT_TRUE(file_manager::open(pair)) << diagnostics();
 
     // This device's files to the host: open the outbox, select all five (a long press starts the
     // selection, taps add to it), show the host's inbox and paste.
     ASSERT_TRUE(file_manager::tapRow(controller(), 0));
-    ASSERT_TRUE(controller().waitForOutput(outbox, 10000)) << diagnostics().toStdString();
+    ASSERT_TRUE(controller().waitForOutput(outbox, 10000)) << diagnostics();
     ASSERT_TRUE(file_manager::longPressRow(controller(), 0));
     for (int row = 1; row < 5; ++row) {
         ASSERT_TRUE(file_manager::tapRow(controller(), row));
@@ -148,7 +121,7 @@ TEST_F(FileTransfer, TheFileManagerCopiesBothWaysWholeDeletesWithConfirmationAnd
     for (const auto& entry : outgoing) {
         outgoingNames << entry.first;
     }
-    EXPECT_TRUE(arrivedWhole(outbox, inbox, outgoingNames)) << diagnostics().toStdString();
+    EXPECT_TRUE(arrivedWhole(outbox, inbox, outgoingNames)) << diagnostics();
     EXPECT_EQ(QDir(inbox).entryList(QDir::Files | QDir::Hidden).size(), 5)
         << QDir(inbox).entryList(QDir::AllEntries | QDir::Hidden).join(", ").toStdString();
 
@@ -164,18 +137,16 @@ TEST_F(FileTransfer, TheFileManagerCopiesBothWaysWholeDeletesWithConfirmationAnd
     ASSERT_TRUE(file_manager::showSide(controller(), true));
     ASSERT_TRUE(file_manager::paste(controller()));
     EXPECT_TRUE(arrivedWhole(hostFiles, outbox, {QStringLiteral("a 报告 two.bin")}))
-        << diagnostics().toStdString();
+        << diagnostics();
 
     // A host file deleted from the row's menu, after "Ok".
     const QString doomed = QDir(hostFiles).filePath("b delete me.txt");
     showRemoteSide();
     ASSERT_TRUE(file_manager::rowMenu(controller(), 1, 0));
-    ASSERT_TRUE(controller().waitForOutput(QStringLiteral("确定删除文件?"), 5000))
-        << diagnostics().toStdString();
+    ASSERT_TRUE(controller().waitForOutput(QStringLiteral("确定删除文件?"), 5000)) << diagnostics();
     EXPECT_TRUE(QFile::exists(doomed)) << "deleted before the answer";
     ASSERT_TRUE(file_manager::confirmDelete(controller()));
-    EXPECT_TRUE(eventually([&] { return !QFile::exists(doomed); }, 10000))
-        << diagnostics().toStdString();
+    EXPECT_TRUE(eventually([&] { return !QFile::exists(doomed); }, 10000)) << diagnostics();
     EXPECT_TRUE(QFile::exists(QDir(hostFiles).filePath("a 报告 two.bin")));
 
     // A folder made in this device's outbox, then one of its files deleted: the new folder
@@ -184,12 +155,11 @@ TEST_F(FileTransfer, TheFileManagerCopiesBothWaysWholeDeletesWithConfirmationAnd
     ASSERT_TRUE(file_manager::createFolder(controller(), QStringLiteral("new folder")));
     EXPECT_TRUE(
         eventually([&] { return QFileInfo(QDir(outbox).filePath("new folder")).isDir(); }, 10000))
-        << diagnostics().toStdString();
+        << diagnostics();
     const QString emptyFile = QDir(outbox).filePath("b empty.txt");
     ASSERT_TRUE(file_manager::rowMenu(controller(), 3, 0));
     ASSERT_TRUE(file_manager::confirmDelete(controller()));
-    EXPECT_TRUE(eventually([&] { return !QFile::exists(emptyFile); }, 10000))
-        << diagnostics().toStdString();
+    EXPECT_TRUE(eventually([&] { return !QFile::exists(emptyFile); }, 10000)) << diagnostics();
     EXPECT_TRUE(QFile::exists(QDir(outbox).filePath("a big 文件.bin")));
 
     expectBothAliveThenStopCleanly();
@@ -207,10 +177,10 @@ TEST_F(FileTransfer, AQuickSendLandsInTheReceiveFolderAndOpensWithTheDesktopsOpe
     writeFiles(controller().homePath(), {{QStringLiteral("quick report.bin"), 1024 * 1024 + 5}});
     startSession();
 
-    ASSERT_TRUE(file_manager::quickSend(pair, picked)) << diagnostics().toStdString();
+    ASSERT_TRUE(file_manager::quickSend(pair, picked)) << diagnostics();
     const QString receiveFolder = QDir(host().homePath()).filePath("Documents/telmora");
     ASSERT_TRUE(arrivedWhole(controller().homePath(), receiveFolder, {"quick report.bin"}))
-        << diagnostics().toStdString();
+        << diagnostics();
 
     // The host's transfer list opened by itself; its row offers the file to the opener.
     ASSERT_TRUE(e2e::control_panel::showMenu(host(), false));
@@ -220,7 +190,7 @@ TEST_F(FileTransfer, AQuickSendLandsInTheReceiveFolderAndOpensWithTheDesktopsOpe
             return QFile::exists(openerLog);
         },
         20000))
-        << diagnostics().toStdString();
+        << diagnostics();
     QFile log(openerLog);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QStringList arguments = QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);

@@ -92,6 +92,8 @@ void Router::back() {
     OpenRoute top = stack_.back();
     stack_.pop_back();
     close(top);
+    AppLog::logger().debug("route back from {} to {}", top.name.toStdString(),
+                           currentRoute().toStdString());
     emit popRequested();
     emit stackChanged();
 }
