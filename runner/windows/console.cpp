@@ -56,12 +56,26 @@ void AttachDebugConsole() {
     TmEngineResyncOutputStreams();
 }
 
+ConsoleChoice ChooseConsole(bool attached, unsigned long error, bool debugger_present) {
+    if (attached || error == ERROR_ACCESS_DENIED) {
+        return ConsoleChoice::Parent;
+    }
+    return debugger_present ? ConsoleChoice::Own : ConsoleChoice::None;
+}
+
 void AttachConsoleForOutput() {
-    if (AttachConsole(ATTACH_PARENT_PROCESS)) {
-        RebindStandardStreams(CrtStreamOperations());
-        TmEngineResyncOutputStreams();
-    } else if (IsDebuggerPresent()) {
-        AttachDebugConsole();
+    const bool attached = AttachConsole(ATTACH_PARENT_PROCESS) != 0;
+    const DWORD error = attached ? ERROR_SUCCESS : GetLastError();
+    switch (ChooseConsole(attached, error, IsDebuggerPresent() != 0)) {
+        case ConsoleChoice::Parent:
+            RebindStandardStreams(CrtStreamOperations());
+            TmEngineResyncOutputStreams();
+            break;
+        case ConsoleChoice::Own:
+            AttachDebugConsole();
+            break;
+        case ConsoleChoice::None:
+            break;
     }
 }
 

@@ -28,6 +28,17 @@ StreamOperations CrtStreamOperations();
 // run-time library's invalid-parameter handler and end the program.
 void RebindStandardStreams(const StreamOperations& operations);
 
+enum class ConsoleChoice {
+    None,    // no console: output goes nowhere
+    Parent,  // the parent's console (newly attached, or the one the process already has)
+    Own,     // a console of its own, for a debugger
+};
+
+// Which console to bind the streams to, after AttachConsole(ATTACH_PARENT_PROCESS) answered
+// `attached` (and `error` when it did not). "Access denied" means the process has a console
+// already (some launchers hand one to GUI programs too): its streams still need binding to it.
+ConsoleChoice ChooseConsole(bool attached, unsigned long error, bool debugger_present);
+
 // Attaches to the parent process's console; when there is none and a debugger is attached, opens
 // a console of its own. Either way the standard streams are rebound so printed output shows, and
 // the engine is told to rebind its own.

@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cstdio>
 
 #include "check.h"
@@ -40,8 +41,12 @@ int runAll() {
         tally().current = c.name;
         std::cout << "[case] " << c.name << std::endl;
         const int before = tally().failures;
+        const auto start = std::chrono::steady_clock::now();
         c.body();
-        std::cout << (tally().failures == before ? "[pass] " : "[FAIL] ") << c.name << std::endl;
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - start);
+        std::cout << (tally().failures == before ? "[pass] " : "[FAIL] ") << c.name << " ("
+                  << took.count() << " ms)" << std::endl;
     }
     std::cout << tally().checks << " checks, " << tally().failures << " failed, in "
               << cases().size() << " cases" << std::endl;

@@ -141,6 +141,31 @@ CHECK_CASE("standard streams are rebound to the console only where they lead now
     }
 }
 
+CHECK_CASE("the console to bind: the parent's, a debugger's own, or none") {
+    using runner::ConsoleChoice;
+    struct Row {
+        const char* what;
+        bool attached;
+        unsigned long error;
+        bool debugger;
+        ConsoleChoice choice;
+    } const rows[] = {
+        {"attached to the parent's console", true, ERROR_SUCCESS, false, ConsoleChoice::Parent},
+        {"attached, under a debugger too", true, ERROR_SUCCESS, true, ConsoleChoice::Parent},
+        {"a console already there (access denied)", false, ERROR_ACCESS_DENIED, false,
+         ConsoleChoice::Parent},
+        {"no parent console, a debugger", false, ERROR_INVALID_HANDLE, true, ConsoleChoice::Own},
+        {"no parent console, no debugger", false, ERROR_INVALID_HANDLE, false,
+         ConsoleChoice::None},
+        {"no parent process, no debugger", false, ERROR_INVALID_PARAMETER, false,
+         ConsoleChoice::None},
+    };
+    for (const Row& row : rows) {
+        CHECK_TRUE(runner::ChooseConsole(row.attached, row.error, row.debugger) == row.choice,
+                   row.what);
+    }
+}
+
 CHECK_CASE("COM is balanced: uninitialised only when this scope initialised it") {
     struct Row {
         const char* what;
