@@ -1,7 +1,8 @@
 #include "runner/windows/wide_text.h"
 
 #include <windows.h>
-#include <shellapi.h>
+
+#include <shellapi.h>  // needs windows.h first
 
 namespace runner {
 

@@ -47,7 +47,8 @@ public:
     Win32Window& operator=(const Win32Window&) = delete;
 
     // Creates the window hidden at the origin and outer size given in logical pixels, scaled by the
-    // DPI of the monitor nearest the origin. True when the window exists and OnWindowCreated agreed.
+    // DPI of the monitor nearest the origin. True when the window exists and OnWindowCreated
+    // agreed.
     bool Open(const std::wstring& title, Point origin, Size size);
     // Shows the window; true when it was visible before.
     bool Present();

@@ -42,30 +42,30 @@ int runAll();
 
 #define CHECK_CONCAT_(a, b) a##b
 #define CHECK_CONCAT(a, b) CHECK_CONCAT_(a, b)
-#define CHECK_CASE(name)                                                                     \
-    static void CHECK_CONCAT(check_case_, __LINE__)();                                       \
-    static const check::Registration CHECK_CONCAT(check_registration_, __LINE__)(            \
-        name, &CHECK_CONCAT(check_case_, __LINE__));                                         \
+#define CHECK_CASE(name)                                                          \
+    static void CHECK_CONCAT(check_case_, __LINE__)();                            \
+    static const check::Registration CHECK_CONCAT(check_registration_, __LINE__)( \
+        name, &CHECK_CONCAT(check_case_, __LINE__));                              \
     static void CHECK_CONCAT(check_case_, __LINE__)()
 
-#define CHECK_TRUE(condition, what)                                                          \
-    do {                                                                                     \
-        if (condition) {                                                                     \
-            check::passed(what);                                                             \
-        } else {                                                                             \
+#define CHECK_TRUE(condition, what)                                                           \
+    do {                                                                                      \
+        if (condition) {                                                                      \
+            check::passed(what);                                                              \
+        } else {                                                                              \
             check::fail(__FILE__, __LINE__, std::string(what) + ": " #condition " is false"); \
-        }                                                                                    \
+        }                                                                                     \
     } while (false)
 
-#define CHECK_EQ(actual, expected, what)                                                     \
-    do {                                                                                     \
-        const auto& check_actual_ = (actual);                                                \
-        const auto& check_expected_ = (expected);                                            \
-        if (check_actual_ == check_expected_) {                                              \
-            check::passed(what);                                                             \
-        } else {                                                                             \
-            check::fail(__FILE__, __LINE__,                                                  \
-                        std::string(what) + ": got " + check::show(check_actual_) +          \
-                            ", expected " + check::show(check_expected_));                   \
-        }                                                                                    \
+#define CHECK_EQ(actual, expected, what)                                            \
+    do {                                                                            \
+        const auto& check_actual_ = (actual);                                       \
+        const auto& check_expected_ = (expected);                                   \
+        if (check_actual_ == check_expected_) {                                     \
+            check::passed(what);                                                    \
+        } else {                                                                    \
+            check::fail(__FILE__, __LINE__,                                         \
+                        std::string(what) + ": got " + check::show(check_actual_) + \
+                            ", expected " + check::show(check_expected_));          \
+        }                                                                           \
     } while (false)

@@ -1,9 +1,10 @@
 // The message loop's end, the rebinding of the standard streams, and COM's balance.
 #include <windows.h>
-#include <objbase.h>
 
-#include <string>
+#include <objbase.h>  // needs windows.h first
+
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "check.h"
@@ -99,9 +100,11 @@ struct FakeStreams {
         runner::StreamOperations ops;
         ops.reopen = [this](const wchar_t* device, FILE* stream) {
             const std::string name = stream == stdout ? "stdout" : "stderr";
-            log.push_back("reopen " + name + (std::wstring(device) == L"CONOUT$" ? " CONOUT$" : " ?"));
+            log.push_back("reopen " + name +
+                          (std::wstring(device) == L"CONOUT$" ? " CONOUT$" : " ?"));
             if (reopen_works) {
-                (stream == stdout ? output_descriptor : error_descriptor) = stream == stdout ? 1 : 2;
+                (stream == stdout ? output_descriptor : error_descriptor) =
+                    stream == stdout ? 1 : 2;
             }
             return reopen_works;
         };
@@ -125,13 +128,22 @@ CHECK_CASE("standard streams are rebound to the console only where they lead now
         bool reopen_works;
         Log expected;
     } const rows[] = {
-        {"no streams, console opens: both reopened", -2, -2, true,
+        {"no streams, console opens: both reopened",
+         -2,
+         -2,
+         true,
          {"reopen stdout CONOUT$", "reopen stderr CONOUT$"}},
         {"redirected to a file: left alone", 1, 2, true, {}},
         {"only standard error redirected", -2, 2, true, {"reopen stdout CONOUT$"}},
-        {"reopening fails with no valid output: nothing duplicated", -2, -2, false,
+        {"reopening fails with no valid output: nothing duplicated",
+         -2,
+         -2,
+         false,
          {"reopen stdout CONOUT$", "reopen stderr CONOUT$"}},
-        {"reopening error fails, output valid: output duplicated onto 2", 1, -1, false,
+        {"reopening error fails, output valid: output duplicated onto 2",
+         1,
+         -1,
+         false,
          {"reopen stderr CONOUT$", "dup 1 2"}},
     };
     for (const Row& row : rows) {
@@ -155,8 +167,7 @@ CHECK_CASE("the console to bind: the parent's, a debugger's own, or none") {
         {"a console already there (access denied)", false, ERROR_ACCESS_DENIED, false,
          ConsoleChoice::Parent},
         {"no parent console, a debugger", false, ERROR_INVALID_HANDLE, true, ConsoleChoice::Own},
-        {"no parent console, no debugger", false, ERROR_INVALID_HANDLE, false,
-         ConsoleChoice::None},
+        {"no parent console, no debugger", false, ERROR_INVALID_HANDLE, false, ConsoleChoice::None},
         {"no parent process, no debugger", false, ERROR_INVALID_PARAMETER, false,
          ConsoleChoice::None},
     };

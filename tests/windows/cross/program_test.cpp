@@ -40,10 +40,10 @@ std::string readWholeFile(const std::wstring& path) {
 namespace {
 
 struct Settings {
-    std::string failure;   // TM_TEST_ENGINE_FAILURE
-    std::string dpi;       // TM_TEST_ENGINE_DPI
+    std::string failure;  // TM_TEST_ENGINE_FAILURE
+    std::string dpi;      // TM_TEST_ENGINE_DPI
     int frame_after_ms = -1;
-    std::string say;       // TM_TEST_ENGINE_SAY
+    std::string say;  // TM_TEST_ENGINE_SAY
 };
 
 struct Outcome {
@@ -119,18 +119,19 @@ Outcome run(const std::wstring& arguments, const Settings& settings, bool close_
     SetEnvironmentVariableW(L"TM_TEST_ENGINE_LOG", log.c_str());
     SetEnvironmentVariableA("TM_TEST_ENGINE_FAILURE",
                             settings.failure.empty() ? nullptr : settings.failure.c_str());
-    SetEnvironmentVariableA("TM_TEST_ENGINE_DPI", settings.dpi.empty() ? nullptr : settings.dpi.c_str());
-    SetEnvironmentVariableA("TM_TEST_ENGINE_FRAME_AFTER_MS",
-                            settings.frame_after_ms < 0
-                                ? nullptr
-                                : std::to_string(settings.frame_after_ms).c_str());
-    SetEnvironmentVariableA("TM_TEST_ENGINE_SAY", settings.say.empty() ? nullptr : settings.say.c_str());
+    SetEnvironmentVariableA("TM_TEST_ENGINE_DPI",
+                            settings.dpi.empty() ? nullptr : settings.dpi.c_str());
+    SetEnvironmentVariableA(
+        "TM_TEST_ENGINE_FRAME_AFTER_MS",
+        settings.frame_after_ms < 0 ? nullptr : std::to_string(settings.frame_after_ms).c_str());
+    SetEnvironmentVariableA("TM_TEST_ENGINE_SAY",
+                            settings.say.empty() ? nullptr : settings.say.c_str());
 
     // Standard error goes to a file the program inherits, so the engine's complaint can be read.
     SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
     const std::wstring error_path = temporaryFile(L"err");
-    const HANDLE error_file = CreateFileW(error_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
-                                          CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE error_file = CreateFileW(error_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                          &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -197,12 +198,14 @@ CHECK_CASE("started with no arguments: hidden until the first frame, closing end
         CHECK_TRUE(outcome.ever_visible, "the window was shown" + at);
         CHECK_EQ(show(outcome.shown_rect), show(row.expected), "window placement" + at);
         const auto& r = outcome.records;
-        CHECK_TRUE(contains(r, "project-arguments 0"), "the engine got an empty argument list" + at);
+        CHECK_TRUE(contains(r, "project-arguments 0"),
+                   "the engine got an empty argument list" + at);
         CHECK_TRUE(contains(r, "project-entrypoint []"), "default entry point" + at);
         CHECK_TRUE(contains(r, "first-frame host-visible=0") &&
                        contains(r, "after-first-frame host-visible=1"),
                    "hidden up to the first frame, shown by it" + at);
-        const int last_registration = indexOf(r, "register window-manager with WindowManagerPlugin");
+        const int last_registration =
+            indexOf(r, "register window-manager with WindowManagerPlugin");
         CHECK_TRUE(indexOf(r, "register rsa with RsaPlugin") >= 0 && last_registration >= 0 &&
                        last_registration < indexOf(r, "first-frame host-visible=0"),
                    "plug-ins registered before the window was shown" + at);
@@ -220,8 +223,9 @@ CHECK_CASE("arguments reach the engine as UTF-8 in order; an unconvertible one a
     const Outcome outcome = run(arguments, {"no-view", "", -1, ""}, false);
     const auto& r = outcome.records;
     const std::vector<std::string> expected = {
-        "project-arguments 5",        "argument[0] [--flag]", "argument[1] [two words]",
-        "argument[2] [\xE8\xAE\xBE\xE5\xA4\x87]", "argument[3] []", "argument[4] [last]",
+        "project-arguments 5",     "argument[0] [--flag]",
+        "argument[1] [two words]", "argument[2] [\xE8\xAE\xBE\xE5\xA4\x87]",
+        "argument[3] []",          "argument[4] [last]",
     };
     const int first = indexOf(r, expected[0]);
     bool in_order = first >= 0 && first + expected.size() <= r.size();
@@ -246,8 +250,9 @@ CHECK_CASE("when the engine cannot be started the program ends with 1 and shows 
         const Outcome outcome = run(L"", {row.failure, "", -1, ""}, false);
         CHECK_EQ(outcome.exit_code, DWORD{1}, std::string(row.failure) + ": exit code");
         CHECK_TRUE(!outcome.ever_visible, std::string(row.failure) + ": no window shown");
-        CHECK_EQ(outcome.error_output.find("Failed to create view controller.") != std::string::npos,
-                 row.complains, std::string(row.failure) + ": the engine's complaint on standard error");
+        CHECK_EQ(
+            outcome.error_output.find("Failed to create view controller.") != std::string::npos,
+            row.complains, std::string(row.failure) + ": the engine's complaint on standard error");
         bool registered = false;
         for (const std::string& line : outcome.records) {
             registered = registered || line.starts_with("register ");
@@ -258,9 +263,9 @@ CHECK_CASE("when the engine cannot be started the program ends with 1 and shows 
 
 // The text of this process's console screen buffer.
 std::wstring consoleText() {
-    const HANDLE output = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                                      nullptr);
+    const HANDLE output =
+        CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
     CONSOLE_SCREEN_BUFFER_INFO info{};
     GetConsoleScreenBufferInfo(output, &info);
     const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
@@ -284,8 +289,8 @@ CHECK_CASE("started from a console, the program's output shows in that console")
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process{};
-    const BOOL started = CreateProcessW(exe.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0,
-                                        nullptr, nullptr, &startup, &process);
+    const BOOL started = CreateProcessW(exe.c_str(), command_line.data(), nullptr, nullptr, FALSE,
+                                        0, nullptr, nullptr, &startup, &process);
     CHECK_TRUE(started != 0, "started");
     if (started) {
         WaitForSingleObject(process.hProcess, 20000);

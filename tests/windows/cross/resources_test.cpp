@@ -44,8 +44,8 @@ CHECK_CASE("version resource: numbers, texts and language") {
     }
 
     WORD* translation = nullptr;
-    VerQueryValueW(data.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation),
-                   &length);
+    VerQueryValueW(data.data(), L"\\VarFileInfo\\Translation",
+                   reinterpret_cast<void**>(&translation), &length);
     CHECK_TRUE(translation != nullptr && length >= 4, "translation present");
     if (translation != nullptr && length >= 4) {
         CHECK_EQ(translation[0], WORD{0x0409}, "language English (United States)");
@@ -56,23 +56,27 @@ CHECK_CASE("version resource: numbers, texts and language") {
         const wchar_t* key;
         const wchar_t* value;
     } const rows[] = {
-        {L"FileVersion", L"2.0.1+201"},        {L"ProductVersion", L"2.0.1+201"},
-        {L"CompanyName", L"com.telmora.dorvel"}, {L"ProductName", L"telmora_remote"},
-        {L"InternalName", L"telmora_remote"},  {L"FileDescription", L"telmora_remote"},
+        {L"FileVersion", L"2.0.1+201"},
+        {L"ProductVersion", L"2.0.1+201"},
+        {L"CompanyName", L"com.telmora.dorvel"},
+        {L"ProductName", L"telmora_remote"},
+        {L"InternalName", L"telmora_remote"},
+        {L"FileDescription", L"telmora_remote"},
         {L"OriginalFilename", L"telmora_remote.exe"},
     };
     for (const Row& row : rows) {
         wchar_t* value = nullptr;
         const std::wstring path = std::wstring(L"\\StringFileInfo\\040904e4\\") + row.key;
         VerQueryValueW(data.data(), path.c_str(), reinterpret_cast<void**>(&value), &length);
-        CHECK_EQ(narrow(value ? std::wstring(value) : L"(absent)"), narrow(row.value), narrow(row.key));
+        CHECK_EQ(narrow(value ? std::wstring(value) : L"(absent)"), narrow(row.value),
+                 narrow(row.key));
     }
 }
 
 CHECK_CASE("manifest: as invoker, per-monitor DPI aware v2, the four supported systems") {
     const std::wstring exe = programs::besideThisProgram(L"telmora_remote.exe");
-    const HMODULE module =
-        LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    const HMODULE module = LoadLibraryExW(
+        exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     CHECK_TRUE(module != nullptr, "the program opens as a resource file");
     if (module == nullptr) {
         return;
@@ -113,7 +117,8 @@ CHECK_CASE("manifest: as invoker, per-monitor DPI aware v2, the four supported s
 }
 
 CHECK_CASE("the program is a GUI-subsystem program") {
-    const std::string bytes = programs::readWholeFile(programs::besideThisProgram(L"telmora_remote.exe"));
+    const std::string bytes =
+        programs::readWholeFile(programs::besideThisProgram(L"telmora_remote.exe"));
     CHECK_TRUE(bytes.size() > 0x200, "the program file was read");
     if (bytes.size() <= 0x200) {
         return;

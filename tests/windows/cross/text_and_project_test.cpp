@@ -44,7 +44,8 @@ CHECK_CASE("WideToUtf8 converts valid UTF-16 and empties what is not") {
     }
 }
 
-CHECK_CASE("command-line arguments: program path left out, order, blanks and bad ones kept in place") {
+CHECK_CASE(
+    "command-line arguments: program path left out, order, blanks and bad ones kept in place") {
     const std::wstring bad = std::wstring(L"prog.exe a ") + wchar_t(0xD800) + L" b";
     struct Row {
         const char* what;
@@ -57,12 +58,13 @@ CHECK_CASE("command-line arguments: program path left out, order, blanks and bad
          {"--flag", "two words"}},
         {"non-ASCII argument", L"prog.exe \u8bbe\u5907", {"\xE8\xAE\xBE\xE5\xA4\x87"}},
         {"unpaired surrogate becomes an empty text", bad, {"a", "", "b"}},
-        {"quotes and backslashes as the system splits them", L"prog.exe \"a\\\"b\" c\\\\d",
+        {"quotes and backslashes as the system splits them",
+         L"prog.exe \"a\\\"b\" c\\\\d",
          {"a\"b", "c\\\\d"}},
     };
     for (const Row& row : rows) {
-        CHECK_EQ(joined(runner::Utf8ArgumentsOfCommandLine(row.line.c_str())), joined(row.arguments),
-                 row.what);
+        CHECK_EQ(joined(runner::Utf8ArgumentsOfCommandLine(row.line.c_str())),
+                 joined(row.arguments), row.what);
     }
 }
 

@@ -124,9 +124,9 @@ CHECK_CASE("the window is created at the origin and outer size scaled by the mon
         const std::string at = "at " + std::to_string(static_cast<int>(row.dpi)) + " dpi";
         CHECK_TRUE(opened, "opened " + at);
         CHECK_EQ(show(windowRect(window.window_handle())), show(row.expected), "outer rect " + at);
-        CHECK_TRUE(TmTestEngineLastMonitor() ==
-                       MonitorFromPoint(POINT{10, 10}, MONITOR_DEFAULTTONEAREST),
-                   "DPI asked of the monitor nearest the origin " + at);
+        CHECK_TRUE(
+            TmTestEngineLastMonitor() == MonitorFromPoint(POINT{10, 10}, MONITOR_DEFAULTTONEAREST),
+            "DPI asked of the monitor nearest the origin " + at);
         const RECT client = window.ClientBounds();
         CHECK_TRUE(indexOf(records(), "view-controller-create " +
                                           std::to_string(client.right - client.left) + "x" +
@@ -135,7 +135,8 @@ CHECK_CASE("the window is created at the origin and outer size scaled by the mon
     }
 }
 
-CHECK_CASE("start-up order: plug-ins in their order, content attached, shown only with the first frame") {
+CHECK_CASE(
+    "start-up order: plug-ins in their order, content attached, shown only with the first frame") {
     TmTestEngineReset();
     std::vector<std::string> warnings;
     EngineHostWindow window(kProject, quietWait(&warnings));
@@ -146,14 +147,22 @@ CHECK_CASE("start-up order: plug-ins in their order, content attached, shown onl
     CHECK_TRUE(!IsWindowVisible(host), "still hidden while no frame has been drawn");
 
     const std::vector<std::string> expected_order = {
-        "registrar RsaPlugin",          "register rsa with RsaPlugin",
-        "registrar FileSelectorPlugin", "register file-selector with FileSelectorPlugin",
-        "registrar MediaPlugin",        "register media with MediaPlugin",
-        "registrar PermissionsPlugin",  "register permissions with PermissionsPlugin",
-        "registrar ScreenInfoPlugin",   "register screen-info with ScreenInfoPlugin",
-        "registrar UrlLauncherPlugin",  "register url-launcher with UrlLauncherPlugin",
-        "registrar WindowManagerPlugin", "register window-manager with WindowManagerPlugin",
-        "native-window",                "next-frame-callback",
+        "registrar RsaPlugin",
+        "register rsa with RsaPlugin",
+        "registrar FileSelectorPlugin",
+        "register file-selector with FileSelectorPlugin",
+        "registrar MediaPlugin",
+        "register media with MediaPlugin",
+        "registrar PermissionsPlugin",
+        "register permissions with PermissionsPlugin",
+        "registrar ScreenInfoPlugin",
+        "register screen-info with ScreenInfoPlugin",
+        "registrar UrlLauncherPlugin",
+        "register url-launcher with UrlLauncherPlugin",
+        "registrar WindowManagerPlugin",
+        "register window-manager with WindowManagerPlugin",
+        "native-window",
+        "next-frame-callback",
     };
     const std::vector<std::string> all = records();
     std::vector<std::string> seen;
@@ -166,12 +175,14 @@ CHECK_CASE("start-up order: plug-ins in their order, content attached, shown onl
     CHECK_TRUE(seen == expected_order,
                "seven plug-ins registered once each, in order, then the view attached and the "
                "frame callback armed");
-    CHECK_TRUE(indexOf(all, "project-create assets=data\\assets icu=data\\icudtl.dat "
-                            "module=data\\app.so") >= 0,
+    CHECK_TRUE(indexOf(all,
+                       "project-create assets=data\\assets icu=data\\icudtl.dat "
+                       "module=data\\app.so") >= 0,
                "engine project from the data folder");
 
     const HWND content = window.child_content();
-    CHECK_TRUE(content != nullptr && GetParent(content) == host, "engine view is the child content");
+    CHECK_TRUE(content != nullptr && GetParent(content) == host,
+               "engine view is the child content");
     CHECK_EQ(TmTestEngineDrawFrame(), 1, "the engine drew its first frame");
     CHECK_TRUE(IsWindowVisible(host), "shown with the first frame");
     const std::vector<std::string> after = records();
@@ -220,9 +231,9 @@ CHECK_CASE("opening fails without a view controller, an engine or a view; nothin
             CHECK_TRUE(!window.Open(L"telmora_remote", {10, 10}, {1280, 720}),
                        std::string(row.what) + ": Open is false");
             pumpFor(250);
-            CHECK_TRUE(window.window_handle() == nullptr ||
-                           !IsWindowVisible(window.window_handle()),
-                       std::string(row.what) + ": never shown");
+            CHECK_TRUE(
+                window.window_handle() == nullptr || !IsWindowVisible(window.window_handle()),
+                std::string(row.what) + ": never shown");
         }
         bool registered = false;
         for (const std::string& line : records()) {
@@ -295,7 +306,8 @@ CHECK_CASE("messages: size, activation, DPI change, font change, close with and 
     RECT child_after{};
     GetClientRect(content, &child_after);
     CHECK_EQ(show(child_after), show(child), "a size the engine claimed leaves the view alone");
-    CHECK_EQ(SendMessageW(host, WM_SIZE, 0, 0), LRESULT{42}, "and answers with the engine's result");
+    CHECK_EQ(SendMessageW(host, WM_SIZE, 0, 0), LRESULT{42},
+             "and answers with the engine's result");
 
     quitPosted();  // nothing left from before
     window.SetExitOnClose(false);
@@ -322,8 +334,8 @@ protected:
     void OnWindowDestroying() override {
         if (probe_ != nullptr) {
             wchar_t title[64] = {};
-            title_length_during_destroy =
-                static_cast<int>(SendMessageW(probe_, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(title)));
+            title_length_during_destroy = static_cast<int>(
+                SendMessageW(probe_, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(title)));
             probe_ = nullptr;  // the window is gone after this
         }
     }
@@ -361,16 +373,21 @@ CHECK_CASE("theme: the stored app theme decides the dark frame") {
 
     const wchar_t* key = L"Software\\TelmoraTests\\Theme";
     RegDeleteKeyW(HKEY_CURRENT_USER, key);
-    CHECK_TRUE(!runner::ReadDwordSetting(HKEY_CURRENT_USER, key, L"Value"), "absent key reads nothing");
+    CHECK_TRUE(!runner::ReadDwordSetting(HKEY_CURRENT_USER, key, L"Value"),
+               "absent key reads nothing");
     HKEY opened = nullptr;
-    RegCreateKeyExW(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &opened, nullptr);
+    RegCreateKeyExW(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &opened,
+                    nullptr);
     const DWORD zero = 0;
-    RegSetValueExW(opened, L"Value", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&zero), sizeof(zero));
+    RegSetValueExW(opened, L"Value", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&zero),
+                   sizeof(zero));
     const wchar_t text[] = L"0";
     RegSetValueExW(opened, L"Text", 0, REG_SZ, reinterpret_cast<const BYTE*>(text), sizeof(text));
-    CHECK_TRUE(runner::ReadDwordSetting(HKEY_CURRENT_USER, key, L"Value") == std::optional<DWORD>(0),
-               "a DWORD 0 reads as 0");
-    CHECK_TRUE(!runner::ReadDwordSetting(HKEY_CURRENT_USER, key, L"Text"), "a text value reads nothing");
+    CHECK_TRUE(
+        runner::ReadDwordSetting(HKEY_CURRENT_USER, key, L"Value") == std::optional<DWORD>(0),
+        "a DWORD 0 reads as 0");
+    CHECK_TRUE(!runner::ReadDwordSetting(HKEY_CURRENT_USER, key, L"Text"),
+               "a text value reads nothing");
     RegCloseKey(opened);
     RegDeleteKeyW(HKEY_CURRENT_USER, key);
 }

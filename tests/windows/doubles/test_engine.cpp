@@ -1,6 +1,6 @@
-// An engine behind the engine's C interface that draws nothing: it records what its host did (calls,
-// order, arguments), can be told to fail, and draws its first frame when told to, so that tests can
-// hold the Win32 runner to its start-up and window rules without Qt.
+// An engine behind the engine's C interface that draws nothing: it records what its host did
+// (calls, order, arguments), can be told to fail, and draws its first frame when told to, so that
+// tests can hold the Win32 runner to its start-up and window rules without Qt.
 #include <windows.h>
 
 #include <cstdio>
@@ -216,15 +216,15 @@ __declspec(dllexport) int TmEngineInitialize(const char* program_path) {
     return 0;
 }
 
-__declspec(dllexport) TmEngineProjectRef TmEngineProjectCreate(
-    const TmEngineProjectProperties* properties) {
-    record("project-create assets=" + text(properties->assets_path) +
-           " icu=" + text(properties->icu_data_path) +
-           " module=" + text(properties->app_module_path));
+__declspec(dllexport) TmEngineProjectRef
+    TmEngineProjectCreate(const TmEngineProjectProperties* properties) {
+    record("project-create assets=" + text(properties->assets_path) + " icu=" +
+           text(properties->icu_data_path) + " module=" + text(properties->app_module_path));
     return new TmEngineProject_;
 }
 
-__declspec(dllexport) void TmEngineProjectSetEntrypoint(TmEngineProjectRef, const char* entrypoint) {
+__declspec(dllexport) void TmEngineProjectSetEntrypoint(TmEngineProjectRef,
+                                                        const char* entrypoint) {
     record("project-entrypoint [" + text(entrypoint) + "]");
 }
 
@@ -241,8 +241,8 @@ __declspec(dllexport) void TmEngineProjectDestroy(TmEngineProjectRef project) {
     delete project;
 }
 
-__declspec(dllexport) TmViewControllerRef TmViewControllerCreate(int width, int height,
-                                                                  TmEngineProjectRef) {
+__declspec(dllexport) TmViewControllerRef
+    TmViewControllerCreate(int width, int height, TmEngineProjectRef) {
     EngineState& s = state();
     record("view-controller-create " + std::to_string(width) + "x" + std::to_string(height));
     if (!s.say.empty()) {
@@ -349,8 +349,8 @@ __declspec(dllexport) void TmEngineResyncOutputStreams(void) {
     record("resync-output-streams");
 }
 
-__declspec(dllexport) TmPluginRegistrarRef TmEngineGetPluginRegistrarForPlugin(
-    TmEngineRef, const char* plugin_name) {
+__declspec(dllexport) TmPluginRegistrarRef
+    TmEngineGetPluginRegistrarForPlugin(TmEngineRef, const char* plugin_name) {
     record("registrar " + text(plugin_name));
     auto& registrars = state().registrars;
     registrars.push_back(std::make_unique<TmPluginRegistrar_>());

@@ -15,7 +15,8 @@ namespace {
 
 void recordRegistration(const char* role, TmPluginRegistrarRef registrar) {
     TmTestEngineRecord(
-        (std::string("register ") + role + " with " + TmTestEngineRegistrarName(registrar)).c_str());
+        (std::string("register ") + role + " with " + TmTestEngineRegistrarName(registrar))
+            .c_str());
 }
 
 }  // namespace
@@ -40,7 +41,8 @@ __declspec(dllexport) void ScreenInfoPluginRegisterWithRegistrar(TmPluginRegistr
 __declspec(dllexport) void UrlLauncherPluginRegisterWithRegistrar(TmPluginRegistrarRef registrar) {
     recordRegistration("url-launcher", registrar);
 }
-__declspec(dllexport) void WindowManagerPluginRegisterWithRegistrar(TmPluginRegistrarRef registrar) {
+__declspec(dllexport) void WindowManagerPluginRegisterWithRegistrar(
+    TmPluginRegistrarRef registrar) {
     recordRegistration("window-manager", registrar);
 }
 
