@@ -7,8 +7,9 @@
 set -euo pipefail
 
 export WINEDEBUG=-all
-# No prompts to install Mono or Gecko: nothing here needs .NET or an HTML engine.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No prompts to install Mono or Gecko (nothing here needs .NET or an HTML engine), and no menu
+# entries written into the user's desktop folders.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
 mode="$1"
 state="$2"
@@ -40,9 +41,10 @@ case "$mode" in
     wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f </dev/null >/dev/null 2>&1
     wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 2560x1600 /f \
       </dev/null >/dev/null 2>&1
-    wineserver -w
+    wineserver -w </dev/null >/dev/null 2>&1
     # Kept running until --cleanup, so that each test program does not start wine's services anew.
-    wineserver -p
+    # Nothing that outlives this script may hold its output open: CTest waits for it to close.
+    wineserver -p </dev/null >/dev/null 2>&1
     wine reg query 'HKCU\Software\Wine\Explorer' </dev/null >/dev/null 2>&1
     echo "wine prefix ready and display $DISPLAY warmed up in $(( $(date +%s) - start )) s"
     ;;
