@@ -25,6 +25,9 @@ packages=(
   # tests
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool coturn
+  # the Windows runner and input library: cross-built (64-bit Windows only, which is the part of
+  # Debian's mingw-w64 that is used: a quarter of the whole set) and tested under wine
+  g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 wine wine64
   # fonts: the interface text is Chinese
   fonts-noto-cjk
 )

@@ -145,6 +145,29 @@ int TmViewIsVisible(TmViewRef view) {
     return reinterpret_cast<QQuickWindow*>(view)->isVisible();
 }
 
+void* TmViewGetNativeWindow(TmViewRef view) {
+    return reinterpret_cast<void*>(reinterpret_cast<QQuickWindow*>(view)->winId());
+}
+
+int TmViewControllerHandleTopLevelWindowProc(TmViewControllerRef, void*, unsigned int, uintptr_t,
+                                             intptr_t, intptr_t*) {
+    // Qt's platform plug-in receives its windows' messages itself; a host window's are its own.
+    return 0;
+}
+
+double TmEngineGetDpiForMonitor(void*) {
+    // Qt names screens, not monitor handles: the primary screen stands for the one asked about.
+    return TmEngineGetDpiForPoint(0, 0);
+}
+
+void TmEngineReloadSystemFonts(TmEngineRef) {
+    // Qt's font database follows the platform's font changes on its own.
+}
+
+void TmEngineResyncOutputStreams(void) {
+    // The engine writes through the C standard streams, which the host has already rebound.
+}
+
 TmPluginRegistrarRef TmEngineGetPluginRegistrarForPlugin(TmEngineRef engine,
                                                          const char* plugin_name) {
     auto* registrar =

@@ -3,6 +3,8 @@
 #ifndef TELMORA_ENGINE_H
 #define TELMORA_ENGINE_H
 
+#include <stdint.h>
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -51,6 +53,26 @@ void TmViewSetTitle(TmViewRef view, const char* utf8_title);
 void TmViewSetGeometry(TmViewRef view, int x, int y, int width, int height);
 void TmViewShow(TmViewRef view);
 int TmViewIsVisible(TmViewRef view);
+
+// The view's native window (an HWND on Windows), for a host window that embeds the view as its
+// child content.
+void* TmViewGetNativeWindow(TmViewRef view);
+
+// Offers a message of the host's top-level window to the engine and its plug-ins before the host
+// handles it. Returns non-zero, with the answer in *result, when the engine handled it.
+int TmViewControllerHandleTopLevelWindowProc(TmViewControllerRef controller, void* window,
+                                             unsigned int message, uintptr_t wparam,
+                                             intptr_t lparam, intptr_t* result);
+
+// Dots per inch of the given monitor (an HMONITOR on Windows); 96 is scale 1.
+double TmEngineGetDpiForMonitor(void* monitor);
+
+// Asks the engine to reload the system's fonts (the host saw the installed fonts change).
+void TmEngineReloadSystemFonts(TmEngineRef engine);
+
+// Rebinds the engine's own output streams to the process's standard streams after the host
+// attached or opened a console.
+void TmEngineResyncOutputStreams(void);
 
 // The registrar a plug-in registers its channels with.
 TmPluginRegistrarRef TmEngineGetPluginRegistrarForPlugin(TmEngineRef engine,
