@@ -60,6 +60,32 @@ QString withProperty(const QString& element, const QString& name, const QString&
     return words.join(QLatin1Char(' '));
 }
 
+QStringList gstLaunchArguments(const QString& description) {
+    QStringList arguments;
+    QString current;
+    bool quoted = false;
+    bool inWord = false;
+    for (const QChar c : description) {
+        if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+            inWord = true;
+        } else if (c.isSpace() && !quoted) {
+            if (inWord) {
+                arguments << current;
+                current.clear();
+                inWord = false;
+            }
+        } else {
+            current += c;
+            inWord = true;
+        }
+    }
+    if (inWord) {
+        arguments << current;
+    }
+    return arguments;
+}
+
 std::optional<BarePipeline> barePipeline(const AppPipelineTexts& app, const BareSettings& settings,
                                          QString* error) {
     auto fail = [&](const QString& why) -> std::optional<BarePipeline> {

@@ -39,6 +39,11 @@ QStringList pipelineElements(const QString& description);
 // property added at the end.
 QString withProperty(const QString& element, const QString& name, const QString& value);
 
+// The arguments that give gst-launch-1.0 the description, as a shell would split it: at spaces
+// outside double quotes, the quotes taken away (gst-launch-1.0 keeps each argument whole, so a
+// description passed as one argument would be one word).
+QStringList gstLaunchArguments(const QString& description);
+
 // The bare pipeline for the app's texts; nothing, with the reason in *error, when a text does not
 // have the shape the app's texts have (a capture and receiver ending in an appsink, a sender
 // starting at an appsrc and holding an x264enc).

@@ -46,7 +46,7 @@ bool startGstLaunch(e2e::WatchedProcess& process, const QString& description,
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), display);
     process.process().setProcessEnvironment(environment);
-    return process.start(QStringLiteral("gst-launch-1.0"), {description});
+    return process.start(QStringLiteral("gst-launch-1.0"), gstLaunchArguments(description));
 }
 
 }  // namespace

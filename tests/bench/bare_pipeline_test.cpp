@@ -5,6 +5,8 @@
 #include <gst/gst.h>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "plugins/media/pipeline_descriptions.h"
 
 namespace {
@@ -40,6 +42,25 @@ TEST(BarePipelineTest, ElementsSplitAtLinksButNotInsideQuotes) {
     };
     for (const auto& each : cases) {
         EXPECT_EQ(pipelineElements(QString::fromUtf8(each.description)), each.elements)
+            << each.description;
+    }
+}
+
+TEST(BarePipelineTest, LaunchArgumentsAreSplitAsAShellWould) {
+    const struct {
+        const char* description;
+        QStringList arguments;
+    } cases[] = {
+        {"a x=1 ! b", {"a", "x=1", "!", "b"}},
+        {"  a   !  b ", {"a", "!", "b"}},
+        {"udpsrc caps=\"x, y=(string)1\" ! b", {"udpsrc", "caps=x, y=(string)1", "!", "b"}},
+        {"ximagesrc display-name=\":5\"", {"ximagesrc", "display-name=:5"}},
+        // An empty quoted value is still an argument.
+        {"a name=\"\" b", {"a", "name=", "b"}},
+        {"", {}},
+    };
+    for (const auto& each : cases) {
+        EXPECT_EQ(bench::gstLaunchArguments(QString::fromUtf8(each.description)), each.arguments)
             << each.description;
     }
 }
@@ -141,10 +162,20 @@ TEST(BarePipelineTest, AppsTextsGivePipelinesGStreamerBuilds) {
     QString error;
     const auto bare = barePipeline(app, settings, &error);
     ASSERT_TRUE(bare) << error.toStdString();
+    // Parsed from the arguments gst-launch-1.0 is given, as it parses them.
     for (const QString& description : {bare->sender, bare->receiver}) {
+        std::vector<QByteArray> arguments;
+        for (const QString& argument : bench::gstLaunchArguments(description)) {
+            arguments.push_back(argument.toUtf8());
+        }
+        std::vector<const gchar*> argv;
+        for (const QByteArray& argument : arguments) {
+            argv.push_back(argument.constData());
+        }
+        argv.push_back(nullptr);
         GError* parseError = nullptr;
-        GstElement* pipeline = gst_parse_launch_full(description.toUtf8().constData(), nullptr,
-                                                     GST_PARSE_FLAG_FATAL_ERRORS, &parseError);
+        GstElement* pipeline =
+            gst_parse_launchv_full(argv.data(), nullptr, GST_PARSE_FLAG_FATAL_ERRORS, &parseError);
         EXPECT_TRUE(pipeline) << description.toStdString() << "\n"
                               << (parseError ? parseError->message : "");
         if (parseError) {
