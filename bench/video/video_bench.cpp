@@ -181,7 +181,7 @@ struct Measured {
 
 // One row per configuration: the app's medians beside the bare pipeline's; whether it met its
 // targets.
-bool printComparison(const std::vector<Measured>& measured) {
+bool printComparison(const std::vector<Measured>& measured, int rounds) {
     std::printf("\n%-14s %8s %8s %8s %7s %6s %7s %7s %9s %8s %7s %9s %8s  %s\n", "configuration",
                 "app p50", "bare p50", "of bare", "app p95", "of p50", "ctrl %", "recv %",
                 "of recv", "host %", "send %", "of send", "frames/s", "result");
@@ -198,8 +198,12 @@ bool printComparison(const std::vector<Measured>& measured) {
             each.bare.empty() ? std::nullopt
                               : std::optional<BareFigures>(bench::medianFigures(each.bare));
         const BareFigures shown = bare.value_or(BareFigures{});
-        const QStringList missed = bench::missedTargets(configuration, app, bare);
-        allMet = allMet && missed.isEmpty() && each.app.size() == each.bare.size();
+        QStringList missed = bench::missedTargets(configuration, app, bare);
+        // A run that was not measured fails the row even when the other rounds met the targets.
+        if (int(each.app.size()) != rounds || int(each.bare.size()) != rounds) {
+            missed << QStringLiteral("a run not measured");
+        }
+        allMet = allMet && missed.isEmpty();
         std::printf(
             "%-14s %8.1f %8.1f %8s %7.1f %6s %7.0f %7.0f %9s %8.0f %7.0f %9s %8.1f  %s\n",
             configuration.name, app.p50Ms, shown.p50Ms, ratioText(app.p50Ms, shown.p50Ms).c_str(),
@@ -284,7 +288,7 @@ int main(int argc, char** argv) {
         load->stop();
     }
 
-    const bool allMet = printComparison(measured);
+    const bool allMet = printComparison(measured, options->rounds);
     if (!loads.empty()) {
         std::printf("load average (1 min) at the end of the runs: %.1f to %.1f%s\n",
                     *std::min_element(loads.begin(), loads.end()),
