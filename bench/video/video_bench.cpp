@@ -266,8 +266,17 @@ int main(int argc, char** argv) {
             // Turns alternate which goes first, so that neither always meets a quieter machine.
             const bool appFirst = round % 2 == 1;
             for (const bool isApp : {appFirst, !appFirst}) {
-                const std::optional<Row> row = isApp ? runApp(configuration, options->seconds)
-                                                     : runBare(configuration, options->seconds);
+                auto runOnce = [&] {
+                    return isApp ? runApp(configuration, options->seconds)
+                                 : runBare(configuration, options->seconds);
+                };
+                // On a busy machine a start-up now and then runs past its wait (a program not
+                // online in time): one more try before the run counts as not measured.
+                std::optional<Row> row = runOnce();
+                if (!row) {
+                    std::fprintf(stderr, "%s: trying that run once more\n", configuration.name);
+                    row = runOnce();
+                }
                 printRow(configuration, isApp ? "app" : "bare", round, row);
                 if (!row) {
                     continue;
