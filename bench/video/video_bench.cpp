@@ -182,9 +182,10 @@ struct Measured {
 // One row per configuration: the app's medians beside the bare pipeline's; whether it met its
 // targets.
 bool printComparison(const std::vector<Measured>& measured, int rounds) {
-    std::printf("\n%-14s %8s %8s %8s %7s %6s %7s %7s %9s %8s %7s %9s %8s  %s\n", "configuration",
-                "app p50", "bare p50", "of bare", "app p95", "of p50", "ctrl %", "recv %",
-                "of recv", "host %", "send %", "of send", "frames/s", "result");
+    std::printf("\n%-14s %8s %8s %8s %7s %6s %8s %7s %7s %9s %8s %7s %9s %8s %8s  %s\n",
+                "configuration", "app p50", "bare p50", "of bare", "app p95", "of p50", "bare p95",
+                "ctrl %", "recv %", "of recv", "host %", "send %", "of send", "app f/s", "bare f/s",
+                "result");
     bool allMet = true;
     for (const Measured& each : measured) {
         const VideoConfiguration& configuration = *each.configuration;
@@ -205,11 +206,13 @@ bool printComparison(const std::vector<Measured>& measured, int rounds) {
         }
         allMet = allMet && missed.isEmpty();
         std::printf(
-            "%-14s %8.1f %8.1f %8s %7.1f %6s %7.0f %7.0f %9s %8.0f %7.0f %9s %8.1f  %s\n",
+            "%-14s %8.1f %8.1f %8s %7.1f %6s %8.1f %7.0f %7.0f %9s %8.0f %7.0f %9s %8.1f %8.1f  "
+            "%s\n",
             configuration.name, app.p50Ms, shown.p50Ms, ratioText(app.p50Ms, shown.p50Ms).c_str(),
-            app.p95Ms, ratioText(app.p95Ms, app.p50Ms).c_str(), app.controllerCpu,
+            app.p95Ms, ratioText(app.p95Ms, app.p50Ms).c_str(), shown.p95Ms, app.controllerCpu,
             shown.receiverCpu, ratioText(app.controllerCpu, shown.receiverCpu).c_str(), app.hostCpu,
             shown.senderCpu, ratioText(app.hostCpu, shown.senderCpu).c_str(), app.framesPerSecond,
+            shown.framesPerSecond,
             missed.isEmpty()
                 ? "met"
                 : ("missed: " + missed.join(QStringLiteral(", "))).toUtf8().constData());
