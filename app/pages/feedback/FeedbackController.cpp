@@ -54,7 +54,7 @@ QCoro::Task<> FeedbackController::submitFeedback() {
         notifier_.showInfoToast(QStringLiteral("提交失败"));
         co_return;
     }
-    notifier_.showToast(QStringLiteral("提交成功"));
+    notifier_.showResultToast(QStringLiteral("提交成功"));
     router_.back();
 }
 

@@ -82,6 +82,7 @@ void ApiTestServer::startApp(
     appController->attachRouter(router.get());
     router->offAllNamed("/home");
     toasts = std::make_unique<QSignalSpy>(&notifier, &app::Notifier::toastRequested);
+    resultToasts = std::make_unique<QSignalSpy>(&notifier, &app::Notifier::resultToastRequested);
     snacks = std::make_unique<QSignalSpy>(&notifier, &app::Notifier::snackRequested);
 }
 

@@ -48,6 +48,7 @@ protected:
     std::unique_ptr<app::AppController> appController;
     app::AppServices services;
     std::unique_ptr<QSignalSpy> toasts;
+    std::unique_ptr<QSignalSpy> resultToasts;
     std::unique_ptr<QSignalSpy> snacks;
     QString host;
     QString caFile = QStringLiteral(TM_DEV_KEYS_DIR "/ca.pem");

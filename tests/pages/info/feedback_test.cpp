@@ -98,7 +98,10 @@ TEST_F(FeedbackTest, AcceptedReportClosesThePage) {
     const auto received = server->state().records.feedback();
     ASSERT_EQ(received.size(), 1);
     EXPECT_EQ(received[0].content, "连接后黑屏");
-    EXPECT_EQ(toastTexts(), QStringList{"提交成功"});
+    // The outcome of a sent form: the result toast with its check mark.
+    EXPECT_TRUE(toastTexts().isEmpty());
+    ASSERT_EQ(resultToasts->size(), 1);
+    EXPECT_EQ(resultToasts->at(0).at(0).toString(), "提交成功");
     EXPECT_EQ(router->stack(), QStringList{"/home"});
 }
 
@@ -114,6 +117,7 @@ TEST_F(FeedbackTest, ARefusedOrLostReportKeepsThePageAndItsInput) {
     EXPECT_TRUE(server->state().records.feedback().isEmpty());
     EXPECT_TRUE(toastTexts().contains("提交失败"));
     EXPECT_FALSE(toastTexts().contains("提交成功"));
+    EXPECT_TRUE(resultToasts->isEmpty());
     EXPECT_EQ(router->currentRoute(), "/feedback");
     EXPECT_EQ(feedback->content(), "   ");
     EXPECT_EQ(feedback->email(), "a@b.example");
