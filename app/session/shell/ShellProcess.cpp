@@ -9,8 +9,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QStandardPaths>
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -73,8 +75,8 @@ void reapBlocking(pid_t pid) {
 
 }  // namespace
 
-ShellProcess::ShellProcess(qsizetype readBytes, QObject* parent)
-    : QObject(parent), readBytes_(readBytes > 0 ? readBytes : kShellReadBytes) {}
+ShellProcess::ShellProcess(qsizetype chunkBytes, QObject* parent)
+    : QObject(parent), chunkBytes_(chunkBytes > 0 ? chunkBytes : kShellChunkBytes) {}
 
 ShellProcess::~ShellProcess() {
     stop();
@@ -139,8 +141,15 @@ bool ShellProcess::start(const QString& program, QString* error) {
     master_ = master;
     decoder_ = Utf8StreamDecoder();
     pendingInput_.clear();
-    readNotifier_ = std::make_unique<QSocketNotifier>(master_, QSocketNotifier::Read);
-    connect(readNotifier_.get(), &QSocketNotifier::activated, this, [this] { readSome(); });
+    // Called on the reader's thread; the event goes with this object if it is gone first.
+    const auto ready = [this] {
+        QMetaObject::invokeMethod(this, &ShellProcess::takeOutput, Qt::QueuedConnection);
+    };
+    QString readerError;
+    if (!reader_.start(master_, kShellReadAheadBytes, kShellChunkBytes, ready, &readerError)) {
+        stop();
+        return fail(readerError);
+    }
     writeNotifier_ = std::make_unique<QSocketNotifier>(master_, QSocketNotifier::Write);
     writeNotifier_->setEnabled(false);
     connect(writeNotifier_.get(), &QSocketNotifier::activated, this, [this] { writeSome(); });
@@ -176,30 +185,34 @@ void ShellProcess::writeSome() {
     }
 }
 
-void ShellProcess::readSome() {
-    // One read per wake-up: the event loop stays free however much the shell prints.
-    QByteArray buffer(readBytes_, Qt::Uninitialized);
-    ssize_t n;
-    do {
-        n = read(master_, buffer.data(), size_t(buffer.size()));
-    } while (n < 0 && errno == EINTR);
-    if (n > 0) {
-        const QString text = decoder_.decode(QByteArrayView(buffer.constData(), n));
+void ShellProcess::takeOutput() {
+    if (master_ < 0) {
+        return;  // stopped since the reader called
+    }
+    const ShellOutputReader::Batch batch = reader_.take();
+    const QPointer<ShellProcess> alive(this);
+    for (qsizetype offset = 0; offset < batch.bytes.size(); offset += chunkBytes_) {
+        const QByteArrayView piece =
+            QByteArrayView(batch.bytes)
+                .sliced(offset, std::min(chunkBytes_, batch.bytes.size() - offset));
+        const QString text = decoder_.decode(piece);
         if (!text.isEmpty()) {
             emit output(text);
+            // What listens may have ended the shell.
+            if (!alive || master_ < 0) {
+                return;
+            }
         }
-        return;
     }
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-        return;
+    if (batch.ended) {
+        stop();
+        emit finished();
     }
-    // End of file, or EIO once the shell and everything it started have let go of the terminal.
-    stop();
-    emit finished();
 }
 
 void ShellProcess::closeTerminal() {
-    readNotifier_.reset();
+    // The reader lets go of the terminal before it is closed: its number may be reused at once.
+    reader_.stop();
     writeNotifier_.reset();
     if (master_ >= 0) {
         close(master_);

@@ -1,6 +1,7 @@
-// One shell running on a pseudo-terminal: started with forkpty, its output read whenever the
-// terminal has some (never blocking the event loop) and decoded as UTF-8, its input written in
-// the order it came. Ending it (or destroying this object) kills the shell and reaps it.
+// One shell running on a pseudo-terminal: started with forkpty, its output read on a thread of
+// its own (ShellOutputReader) and handed to the UI thread in batches, decoded as UTF-8 and sent
+// on in chunks of bounded size; its input written in the order it came. Ending it (or
+// destroying this object) kills the shell and reaps it.
 #pragma once
 
 #include <sys/types.h>
@@ -10,21 +11,25 @@
 #include <QString>
 #include <memory>
 
+#include "app/session/shell/ShellOutputReader.h"
 #include "app/session/shell/Utf8StreamDecoder.h"
 
 class QSocketNotifier;
 
 namespace app {
 
-// The most bytes one read takes from the terminal, so the most one output chunk holds: a program
-// that prints a lot yields many chunks, never one huge text.
-inline constexpr qsizetype kShellReadBytes = 4096;
+// The most bytes of output one chunk holds: a program that prints a lot yields many chunks,
+// never one huge text. A chunk goes out as one message of at most 64 KiB; JSON writes a control
+// character as six, so 8 KiB of the worst output still fits.
+inline constexpr qsizetype kShellChunkBytes = 8192;
+// The most output read ahead of the UI thread; beyond it the shell waits.
+inline constexpr qsizetype kShellReadAheadBytes = 64 * 1024;
 
 class ShellProcess : public QObject {
     Q_OBJECT
 
 public:
-    explicit ShellProcess(qsizetype readBytes = kShellReadBytes, QObject* parent = nullptr);
+    explicit ShellProcess(qsizetype chunkBytes = kShellChunkBytes, QObject* parent = nullptr);
     ~ShellProcess() override;
 
     // Starts program (a path, or a name looked up on PATH) with no arguments. False, with the
@@ -42,21 +47,23 @@ public:
     void stop();
 
 signals:
-    // One decoded piece of output, at most readBytes bytes of it.
+    // One decoded piece of output, at most chunkBytes bytes of it (plus the start of a character
+    // cut off at the end of the piece before).
     void output(const QString& chunk);
     // The shell ended by itself (its terminal closed); it has been reaped.
     void finished();
 
 private:
-    void readSome();
+    // Takes what the reader has and sends it on; ends the shell once the terminal has no more.
+    void takeOutput();
     void writeSome();
-    // Closes the terminal and forgets the notifiers; the process is left to the caller.
+    // Ends the reader, then closes the terminal; the process is left to the caller.
     void closeTerminal();
 
-    qsizetype readBytes_;
+    qsizetype chunkBytes_;
     pid_t pid_ = 0;
     int master_ = -1;
-    std::unique_ptr<QSocketNotifier> readNotifier_;
+    ShellOutputReader reader_;
     std::unique_ptr<QSocketNotifier> writeNotifier_;
     QByteArray pendingInput_;
     Utf8StreamDecoder decoder_;

@@ -29,10 +29,18 @@ QString Utf8StreamDecoder::decode(QByteArrayView bytes) {
     text.reserve(bytes.size());
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const auto byte = static_cast<std::uint8_t>(bytes[i]);
+        if (needed_ == 0 && byte <= 0x7F) {
+            // Shell output is mostly ASCII: a run of it goes in at once.
+            qsizetype end = i + 1;
+            while (end < bytes.size() && static_cast<std::uint8_t>(bytes[end]) <= 0x7F) {
+                ++end;
+            }
+            text += QLatin1StringView(bytes.data() + i, end - i);
+            i = end - 1;
+            continue;
+        }
         if (needed_ == 0) {
-            if (byte <= 0x7F) {
-                text += QChar(char16_t(byte));
-            } else if (byte >= 0xC2 && byte <= 0xDF) {
+            if (byte >= 0xC2 && byte <= 0xDF) {
                 needed_ = 1;
                 codePoint_ = byte & 0x1F;
             } else if (byte >= 0xE0 && byte <= 0xEF) {

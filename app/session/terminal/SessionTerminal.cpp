@@ -1,6 +1,5 @@
 #include "app/session/terminal/SessionTerminal.h"
 
-#include "app/core/json/JsonFields.h"
 #include "app/core/logging/AppLog.h"
 #include "app/session/terminal/TerminalInputRules.h"
 
@@ -28,8 +27,12 @@ void SessionTerminal::sendTerminalInput(const QString& text) {
 }
 
 void SessionTerminal::receiveOutput(const Json& data) {
-    if (const std::optional<QString> text = textField(data, "info")) {
-        terminal_.write(*text);
+    // The text goes to the terminal as the UTF-8 it came in.
+    if (data.is_object()) {
+        if (const auto info = data.find("info"); info != data.end() && info->is_string()) {
+            const std::string& text = info->get_ref<const std::string&>();
+            terminal_.write(QByteArray(text.data(), qsizetype(text.size())));
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include <vterm.h>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 namespace app {
@@ -70,9 +71,16 @@ VTermModifier vtermModifiers(Qt::KeyboardModifiers modifiers) {
     return VTermModifier(result);
 }
 
+// Whether two cells are drawn with the same colours and weight.
+bool samePen(const VTermScreenCell& a, const VTermScreenCell& b) {
+    return std::memcmp(&a.fg, &b.fg, sizeof a.fg) == 0 &&
+           std::memcmp(&a.bg, &b.bg, sizeof a.bg) == 0 && a.attrs.bold == b.attrs.bold &&
+           a.attrs.reverse == b.attrs.reverse;
+}
+
 }  // namespace
 
-int incompleteUtf8Tail(const QByteArray& bytes) {
+int incompleteUtf8Tail(QByteArrayView bytes) {
     const int size = int(bytes.size());
     // A sequence is at most four bytes: its lead byte is among the last four.
     for (int back = 1; back <= std::min(4, size); ++back) {
@@ -137,15 +145,21 @@ TerminalModel::~TerminalModel() {
 
 void TerminalModel::write(const QByteArray& utf8) {
     // libvterm reads a character cut between two writes as two bad ones: the cut part waits
-    // for the rest.
-    QByteArray bytes = pendingInput_ + utf8;
+    // for the rest. Output comes in large pieces: it is fed as it is, not copied, unless a cut
+    // character waits.
+    QByteArray joined;
+    QByteArrayView bytes(utf8);
+    if (!pendingInput_.isEmpty()) {
+        joined = pendingInput_ + utf8;
+        bytes = joined;
+    }
     const int tail = incompleteUtf8Tail(bytes);
-    pendingInput_ = bytes.right(tail);
+    pendingInput_ = bytes.last(tail).toByteArray();
     bytes.chop(tail);
     if (bytes.isEmpty()) {
         return;
     }
-    vterm_input_write(vt_, bytes.constData(), size_t(bytes.size()));
+    vterm_input_write(vt_, bytes.data(), size_t(bytes.size()));
     vterm_screen_flush_damage(screen_);
     settle();
 }
@@ -352,7 +366,16 @@ int TerminalCallbacks::onPushLine(int columns, const VTermScreenCell* cells, voi
     }
     line.reserve(size_t(kept));
     for (int column = 0; column < kept; ++column) {
-        line.push_back(readCell(self->screen_, cells[column]));
+        const VTermScreenCell& raw = cells[column];
+        if (column > 0 && samePen(raw, cells[column - 1])) {
+            // Runs of cells share their colours: converted once for the run.
+            TerminalCell cell = line.back();
+            cell.character = raw.chars[0] == uint32_t(-1) ? 0 : char32_t(raw.chars[0]);
+            cell.width = raw.width;
+            line.push_back(cell);
+        } else {
+            line.push_back(readCell(self->screen_, raw));
+        }
     }
     self->scrollback_.push_back(std::move(line));
     self->changed_ = true;

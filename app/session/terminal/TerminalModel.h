@@ -6,6 +6,7 @@
 
 #include <qqmlintegration.h>
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QObject>
 #include <QPoint>
 #include <QRgb>
@@ -34,7 +35,7 @@ struct TerminalCell {
 using TerminalLine = std::vector<TerminalCell>;
 
 // How many bytes at the end of the text begin a UTF-8 character that is not complete yet.
-int incompleteUtf8Tail(const QByteArray& bytes);
+int incompleteUtf8Tail(QByteArrayView bytes);
 
 class TerminalModel : public QObject {
     Q_OBJECT

@@ -79,6 +79,40 @@ TEST_F(ShellProcessTest, BigOutputArrivesWholeInChunksOfBoundedSize) {
     }
 }
 
+TEST_F(ShellProcessTest, ALargeBurstArrivesWholeAndInOrder) {
+    app::ShellProcess shell;
+    startShell(shell);
+    // About 1 MB: many times what the terminal and the read-ahead hold at once.
+    constexpr int kLines = 150000;
+    shell.write("seq 1 " + QByteArray::number(kLines) + "; echo END$((2+3))\n");
+    ASSERT_TRUE(waitForOutput(QStringLiteral("END5"), 60000));
+    QString expected;
+    for (int n = 1; n <= kLines; ++n) {
+        expected += QStringLiteral("\r\n") + QString::number(n);
+    }
+    expected += QStringLiteral("\r\nEND5");
+    EXPECT_TRUE(all().contains(expected));
+    for (const QString& chunk : chunks) {
+        EXPECT_LE(chunk.toUtf8().size(), app::kShellChunkBytes + 3);
+    }
+}
+
+TEST_F(ShellProcessTest, StoppingAShellThatFloodsItsTerminalEndsItsOutput) {
+    app::ShellProcess shell;
+    startShell(shell);
+    const pid_t pid = shell.pid();
+    shell.write("yes FLOOD\n");
+    ASSERT_TRUE(waitForOutput(QStringLiteral("FLOOD\r\nFLOOD\r\nFLOOD")));
+    shell.stop();
+    EXPECT_FALSE(shell.running());
+    EXPECT_TRUE(goneAndReaped(pid));
+    // What the reader had announced before the stop is not delivered after it.
+    const std::size_t before = chunks.size();
+    QCoreApplication::processEvents();
+    QTest::qWait(50);
+    EXPECT_EQ(chunks.size(), before);
+}
+
 TEST_F(ShellProcessTest, ProgramThatCannotRunIsNoShell) {
     QTemporaryDir dir;
     const QString notExecutable = dir.filePath(QStringLiteral("plain"));

@@ -96,6 +96,13 @@ TEST(Utf8StreamDecoder, CharactersSplitAcrossPiecesComeOutWholeAndBadBytesBecome
          {QString(), r + QStringLiteral("A")}},
         {"overlong encoding", {"\xC0\xAF."}, {r + r + QStringLiteral(".")}},
         {"byte-order mark is kept", {"\xEF\xBB\xBFhi"}, {QString(QChar(0xFEFF)) + "hi"}},
+        {"ascii runs between characters, NUL kept",
+         {QByteArray("ab\0cd\xC3\xA9"
+                     "ef\xE4\xB8",
+                     11),
+          "\xAD"
+          "gh\x80"},
+         {QStringLiteral("ab") + QChar(0) + QStringLiteral("cdéef"), QStringLiteral("中gh") + r}},
     };
     for (const Case& c : cases) {
         app::Utf8StreamDecoder decoder;
