@@ -9,7 +9,6 @@
 
 #include "engine.h"
 #include "quit_on_signals.h"
-#include "scene_backend.h"
 #include "telmora/engine.h"
 
 struct TmEngineProject_ {
@@ -55,7 +54,6 @@ int TmEngineInitialize(const char* program_path) {
     }
     // Arguments go to the app through the engine project, not to Qt.
     g_application = std::make_unique<QApplication>(g_argc, g_argv);
-    telmora::applySceneBackend();
     return 0;
 }
 
