@@ -114,11 +114,11 @@ QSGNode* RemoteVideoItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*
         textureStale_ = true;
         return background;
     }
-    if (!picture) {
+    const bool added = !picture;
+    if (added) {
         picture = window()->createImageNode();
         picture->setOwnsTexture(true);
         picture->setFiltering(QSGTexture::Linear);
-        background->appendChildNode(picture);
         textureStale_ = true;
     }
     if (textureStale_) {
@@ -127,6 +127,11 @@ QSGNode* RemoteVideoItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*
     }
     picture->setSourceRect(shownPart(frame_.size(), screenSize_, size()));
     picture->setRect(boundingRect());
+    // Only a node with its texture joins the tree: the software renderer reads the texture of
+    // every node the moment it is added.
+    if (added) {
+        background->appendChildNode(picture);
+    }
     return background;
 }
 

@@ -122,6 +122,22 @@ TEST_F(RemoteVideoItemTest, AnotherTrackStartsBlackAgain) {
     EXPECT_TRUE(item_.frameSize().isEmpty());
 }
 
+TEST_F(RemoteVideoItemTest, TheWindowsOwnRendererDrawsTheFirstFrameAndEveryNextOne) {
+    // The window draws as it does on a screen: the renderer keeps its view of the scene between
+    // frames and hears of every node as it joins, unlike a one-off grab.
+    int swapped = 0;
+    QObject::connect(&window_, &QQuickWindow::frameSwapped, [&swapped] { ++swapped; });
+    item_.setTrackId(kTrack);
+    ASSERT_TRUE(tmtest::waitUntil([&] { return swapped > 0; }, 2000));
+    for (const QColor colour : {QColor(Qt::red), QColor(Qt::green), QColor(Qt::blue)}) {
+        const int before = swapped;
+        deliver(frameOf(QSize(200, 200), colour, colour));
+        ASSERT_TRUE(tmtest::waitUntil([&] { return swapped > before; }, 2000));
+    }
+    EXPECT_EQ(item_.shownFrames(), 3);
+    EXPECT_TRUE(near(window_.grabWindow().pixelColor(100, 100), Qt::blue));
+}
+
 struct Shown {
     QSize frame;
     QSizeF screen;  // empty: not known
