@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <mutex>
+#include <vector>
 
 #include "plugins/media/media_channel.h"
 #include "plugins/media/peer_liveness.h"
@@ -43,7 +44,8 @@ public:
         }
     }
 
-    // How many nicesink elements were silenced.
+    // How many nicesink elements were silenced. webrtcbin may still be adding elements when this
+    // runs, so the walk starts again when the bin changes under it, and an empty walk is retried.
     int silence(const QString& connectionId) {
         GstElement* pipeline = nullptr;
         {
@@ -53,30 +55,16 @@ public:
         if (!pipeline) {
             return 0;
         }
-        int silenced = 0;
-        GstIterator* elements = gst_bin_iterate_recurse(GST_BIN(pipeline));
-        GValue item = G_VALUE_INIT;
-        while (gst_iterator_next(elements, &item) == GST_ITERATOR_OK) {
-            auto* element = GST_ELEMENT(g_value_get_object(&item));
-            GstElementFactory* made = gst_element_get_factory(element);
-            const gchar* factory = made ? GST_OBJECT_NAME(made) : nullptr;
-            GstPad* pad = g_strcmp0(factory, "nicesink") == 0
-                              ? gst_element_get_static_pad(element, "sink")
-                              : nullptr;
-            if (pad) {
-                gst_pad_add_probe(
-                    pad,
-                    GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
-                    [](GstPad*, GstPadProbeInfo*, void*) { return GST_PAD_PROBE_DROP; }, nullptr,
-                    nullptr);
-                gst_object_unref(pad);
-                ++silenced;
-            }
-            g_value_reset(&item);
+        std::vector<GstPad*> pads;
+        tmtest::waitUntil([&] { return !(pads = nicesinkPads(pipeline)).empty(); }, 2000);
+        for (GstPad* pad : pads) {
+            gst_pad_add_probe(
+                pad, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
+                [](GstPad*, GstPadProbeInfo*, void*) { return GST_PAD_PROBE_DROP; }, nullptr,
+                nullptr);
+            gst_object_unref(pad);
         }
-        g_value_unset(&item);
-        gst_iterator_free(elements);
-        return silenced;
+        return int(pads.size());
     }
 
 private:
@@ -92,6 +80,41 @@ private:
             }
         }
         return TRUE;  // stay hooked
+    }
+
+    // The sink pads of every nicesink in the pipeline, from one complete walk (caller unrefs).
+    static std::vector<GstPad*> nicesinkPads(GstElement* pipeline) {
+        std::vector<GstPad*> pads;
+        GstIterator* elements = gst_bin_iterate_recurse(GST_BIN(pipeline));
+        GValue item = G_VALUE_INIT;
+        bool walking = true;
+        while (walking) {
+            switch (gst_iterator_next(elements, &item)) {
+            case GST_ITERATOR_OK: {
+                auto* element = GST_ELEMENT(g_value_get_object(&item));
+                GstElementFactory* made = gst_element_get_factory(element);
+                if (made && g_strcmp0(GST_OBJECT_NAME(made), "nicesink") == 0) {
+                    if (GstPad* pad = gst_element_get_static_pad(element, "sink")) {
+                        pads.push_back(pad);
+                    }
+                }
+                g_value_reset(&item);
+                break;
+            }
+            case GST_ITERATOR_RESYNC:
+                for (GstPad* pad : pads) {
+                    gst_object_unref(pad);
+                }
+                pads.clear();
+                gst_iterator_resync(elements);
+                break;
+            default:
+                walking = false;
+            }
+        }
+        g_value_unset(&item);
+        gst_iterator_free(elements);
+        return pads;
     }
 
     guint signal_ = 0;
