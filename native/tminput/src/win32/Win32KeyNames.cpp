@@ -4,11 +4,13 @@
 
 #include <utility>
 
+#include "native/tminput/src/common/KeyNameLookup.h"
+
 namespace tminput {
 
 namespace {
 
-// The names that are not a run of letters, digits or numbered keys (those are computed below).
+// The names that are not in a run of letters, digits or numbered keys.
 constexpr std::pair<std::string_view, PlatformKey> kNamedKeys[] = {
     {"SPACE", VK_SPACE},
     {"QUOTE", VK_OEM_7},  // a double quote with Shift
@@ -77,52 +79,12 @@ constexpr std::pair<std::string_view, PlatformKey> kNamedKeys[] = {
     {"l", 'L'},
 };
 
-// A name made of `prefix` and a decimal number in first..last: that number.
-std::optional<int> numberAfter(std::string_view name, std::string_view prefix, int first,
-                               int last) {
-    if (!name.starts_with(prefix) || name.size() == prefix.size() ||
-        name.size() > prefix.size() + 2) {
-        return std::nullopt;
-    }
-    const std::string_view digits = name.substr(prefix.size());
-    if (digits.size() == 2 && digits.front() == '0') {
-        return std::nullopt;  // "F01" is not a key name
-    }
-    int number = 0;
-    for (const char c : digits) {
-        if (c < '0' || c > '9') {
-            return std::nullopt;
-        }
-        number = number * 10 + (c - '0');
-    }
-    if (number < first || number > last) {
-        return std::nullopt;
-    }
-    return number;
-}
-
 }  // namespace
 
 std::optional<PlatformKey> virtualKeyForName(std::string_view name) {
-    if (name.size() == 1) {
-        const char c = name.front();
-        // The virtual keys of letters and digits are their upper-case ASCII codes.
-        if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
-            return static_cast<PlatformKey>(c);
-        }
-    }
-    if (const std::optional<int> n = numberAfter(name, "F", 1, 12)) {
-        return static_cast<PlatformKey>(VK_F1 + *n - 1);
-    }
-    if (const std::optional<int> n = numberAfter(name, "NUM", 0, 9)) {
-        return static_cast<PlatformKey>(VK_NUMPAD0 + *n);
-    }
-    for (const auto& [keyName, key] : kNamedKeys) {
-        if (keyName == name) {
-            return key;
-        }
-    }
-    return std::nullopt;
+    // The virtual keys of letters and digits are their upper-case ASCII codes.
+    static constexpr KeyCodeLayout<PlatformKey> kLayout{'A', '0', VK_F1, VK_NUMPAD0, kNamedKeys};
+    return codeForKeyName(name, kLayout);
 }
 
 std::optional<Modifier> modifierForVirtualKey(PlatformKey key) {

@@ -5,11 +5,13 @@
 
 #include <utility>
 
+#include "native/tminput/src/common/KeyNameLookup.h"
+
 namespace tminput {
 
 namespace {
 
-// The names that are not a run of letters, digits or numbered keys (those are computed below).
+// The names that are not in a run of letters, digits or numbered keys.
 constexpr std::pair<std::string_view, KeySym> kNamedKeys[] = {
     {"SPACE", XK_space},
     {"QUOTE", XK_apostrophe},  // a double quote with Shift
@@ -78,54 +80,11 @@ constexpr std::pair<std::string_view, KeySym> kNamedKeys[] = {
     {"l", XK_l},
 };
 
-// A name made of `prefix` and a decimal number in first..last: that number.
-std::optional<int> numberAfter(std::string_view name, std::string_view prefix, int first,
-                               int last) {
-    if (!name.starts_with(prefix) || name.size() == prefix.size() ||
-        name.size() > prefix.size() + 2) {
-        return std::nullopt;
-    }
-    const std::string_view digits = name.substr(prefix.size());
-    if (digits.size() == 2 && digits.front() == '0') {
-        return std::nullopt;  // "F01" is not a key name
-    }
-    int number = 0;
-    for (const char c : digits) {
-        if (c < '0' || c > '9') {
-            return std::nullopt;
-        }
-        number = number * 10 + (c - '0');
-    }
-    if (number < first || number > last) {
-        return std::nullopt;
-    }
-    return number;
-}
-
 }  // namespace
 
 std::optional<KeySym> keysymForName(std::string_view name) {
-    if (name.size() == 1) {
-        const char c = name.front();
-        if (c >= 'A' && c <= 'Z') {
-            return XK_a + static_cast<KeySym>(c - 'A');
-        }
-        if (c >= '0' && c <= '9') {
-            return XK_0 + static_cast<KeySym>(c - '0');
-        }
-    }
-    if (const std::optional<int> n = numberAfter(name, "F", 1, 12)) {
-        return XK_F1 + static_cast<KeySym>(*n - 1);
-    }
-    if (const std::optional<int> n = numberAfter(name, "NUM", 0, 9)) {
-        return XK_KP_0 + static_cast<KeySym>(*n);
-    }
-    for (const auto& [keyName, keysym] : kNamedKeys) {
-        if (keyName == name) {
-            return keysym;
-        }
-    }
-    return std::nullopt;
+    static constexpr KeyCodeLayout<KeySym> kLayout{XK_a, XK_0, XK_F1, XK_KP_0, kNamedKeys};
+    return codeForKeyName(name, kLayout);
 }
 
 std::optional<Modifier> modifierForKeysym(KeySym keysym) {
