@@ -6,7 +6,6 @@
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSslCertificate>
 #include <QSslConfiguration>
