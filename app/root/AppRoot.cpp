@@ -6,7 +6,6 @@
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -22,6 +21,7 @@
 #include "app/core/routing/Router.h"
 #include "app/core/state/AppController.h"
 #include "app/root/AppRoutes.h"
+#include "app/root/ControlsStyle.h"
 #include "app/session/controller/SessionController.h"
 #include "plugins/window_manager/window_manager_plugin.h"
 #include "telmora/engine_context.h"
@@ -187,8 +187,9 @@ void AppRoot::putGlobalControllers() {
 void AppRoot::buildApp() {
     QQmlEngine* qml = engine_.qmlEngine();
     // The theme reaches popups and dialogs too, which live in the window's overlay, not under
-    // the root view: set it as the style's defaults before any control is made.
-    QQuickStyle::setStyle(QStringLiteral("Material"));
+    // the root view: set it as the style's defaults before any control is made. The window's
+    // renderer says what draws it (QQuickWindow::graphicsApi() names only the hardware APIs).
+    chooseControlsStyle(engine_.window()->rendererInterface()->graphicsApi());
     qputenv("QT_QUICK_CONTROLS_MATERIAL_THEME", "Light");
     qputenv("QT_QUICK_CONTROLS_MATERIAL_ACCENT", kAccentColor);
     qputenv("QT_QUICK_CONTROLS_MATERIAL_PRIMARY", kAccentColor);

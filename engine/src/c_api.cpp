@@ -9,6 +9,7 @@
 
 #include "engine.h"
 #include "quit_on_signals.h"
+#include "scene_backend.h"
 #include "telmora/engine.h"
 
 struct TmEngineProject_ {
@@ -54,6 +55,7 @@ int TmEngineInitialize(const char* program_path) {
     }
     // Arguments go to the app through the engine project, not to Qt.
     g_application = std::make_unique<QApplication>(g_argc, g_argv);
+    telmora::applySceneBackend();
     return 0;
 }
 
