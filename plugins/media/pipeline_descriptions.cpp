@@ -97,14 +97,16 @@ QString audioSenderDescription(int payloadType) {
 QString videoReceiverDescription(VideoDecoder decoder) {
     // The depayloader asks the sender for a key frame when it joins late or loses packets;
     // the appsink keeps only the newest frame (the hub drops what the UI did not take). The
-    // sender cuts each frame into slices, which the decoder's threads share.
+    // sender cuts each frame into slices, which the decoder's threads share. The converter is
+    // named: while no shown item watches the track its pictures are dropped in front of it, and
+    // the decoder goes on, so a picture is ready the moment the video shows again.
     const QString decoderText = decoder == VideoDecoder::Libav
                                     ? QStringLiteral("avdec_h264 max-threads=4")
                                     : QStringLiteral("openh264dec");
     return QStringLiteral(
                "queue max-size-buffers=0 max-size-time=200000000 ! "
                "rtph264depay request-keyframe=true wait-for-keyframe=true ! h264parse ! %1 ! "
-               "%2 ! video/x-raw,format=BGRx ! "
+               "%2 name=convert ! video/x-raw,format=BGRx ! "
                "appsink name=sink sync=false async=false max-buffers=1 drop=true")
         .arg(decoderText, QString::fromLatin1(kVideoConvert));
 }

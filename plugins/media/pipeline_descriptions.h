@@ -39,8 +39,8 @@ QString audioSenderDescription(int payloadType);
 // The RTP caps at the end of a sending branch.
 QString senderRtpCaps(const QString& kind, int payloadType);
 
-// The receiving branches: from the RTP of webrtcbin's source pad to an appsink "sink" of BGRx
-// frames, or to the speakers.
+// The receiving branches: from the RTP of webrtcbin's source pad through the converter
+// ("convert") to an appsink "sink" of BGRx frames, or to the speakers.
 QString videoReceiverDescription(VideoDecoder decoder);
 QString audioReceiverDescription(bool speakers);
 

@@ -8,6 +8,9 @@ RemoteFrameHub* RemoteFrameHub::of(QObject* qmlEngine) {
 }
 
 void RemoteFrameHub::addTrack(const QString& trackId, std::shared_ptr<VideoFrameSlot> slot) {
+    if (slot) {
+        slot->setWatched(watchers_.value(trackId) > 0);
+    }
     slots_.insert(trackId, std::move(slot));
     Q_EMIT tracksChanged(trackId);
 }
@@ -25,6 +28,27 @@ std::shared_ptr<VideoFrameSlot> RemoteFrameHub::slot(const QString& trackId) con
 void RemoteFrameHub::notifyFrame(const QString& trackId) {
     if (slots_.contains(trackId)) {
         Q_EMIT frameReady(trackId);
+    }
+}
+
+void RemoteFrameHub::watch(const QString& trackId) {
+    const int count = ++watchers_[trackId];
+    if (const auto found = slots_.value(trackId); found && count == 1) {
+        found->setWatched(true);
+    }
+}
+
+void RemoteFrameHub::unwatch(const QString& trackId) {
+    const auto it = watchers_.find(trackId);
+    if (it == watchers_.end()) {
+        return;
+    }
+    if (--it.value() > 0) {
+        return;
+    }
+    watchers_.erase(it);
+    if (const auto found = slots_.value(trackId)) {
+        found->setWatched(false);
     }
 }
 

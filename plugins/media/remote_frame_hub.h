@@ -28,6 +28,13 @@ public:
     // UI thread: a new frame of the track waits in its slot.
     void notifyFrame(const QString& trackId);
 
+    // A shown item starts or stops watching a track. The track's slot takes frames only while
+    // someone watches, so a hidden video costs no conversion, upload or redraw. Counted, since
+    // two items may show one track; a track added later starts with the count it already has.
+    void watch(const QString& trackId);
+    void unwatch(const QString& trackId);
+    int watchers(const QString& trackId) const { return watchers_.value(trackId); }
+
 Q_SIGNALS:
     void frameReady(const QString& trackId);
     // A track was added or removed.
@@ -35,6 +42,7 @@ Q_SIGNALS:
 
 private:
     QHash<QString, std::shared_ptr<VideoFrameSlot>> slots_;
+    QHash<QString, int> watchers_;
 };
 
 }  // namespace mediaplugin

@@ -63,6 +63,17 @@ GstFlowReturn onNewSample(GstAppSink* sink, void* data) {
     return GST_FLOW_OK;
 }
 
+// Converting, handing over and drawing a picture nobody sees is the costly part of a frame; the
+// decoder still runs, so the next picture after the video shows again needs no key frame.
+GstPadProbeReturn dropUnwatched(GstPad*, GstPadProbeInfo*, void* data) {
+    const auto& frames = *static_cast<std::shared_ptr<VideoFrameSlot>*>(data);
+    return frames->watched() ? GST_PAD_PROBE_OK : GST_PAD_PROBE_DROP;
+}
+
+void releaseProbeSlot(void* data) {
+    delete static_cast<std::shared_ptr<VideoFrameSlot>*>(data);
+}
+
 bool factoryExists(const char* name) {
     GstElementFactory* factory = gst_element_factory_find(name);
     if (!factory) {
@@ -132,6 +143,37 @@ QString kindOf(GstPad* pad, GstWebRTCRTPTransceiver* transceiver) {
 
 }  // namespace
 
+bool RemoteTrackSink::feedSlot(GstElement* bin, const QString& trackId,
+                               std::shared_ptr<VideoFrameSlot> frames, FrameNotice onFrame) {
+    if (!GST_IS_BIN(bin) || !frames) {
+        return false;
+    }
+    GstElement* sink = gst_bin_get_by_name(GST_BIN(bin), "sink");
+    GstElement* convert = gst_bin_get_by_name(GST_BIN(bin), "convert");
+    GstPad* convertIn = convert ? gst_element_get_static_pad(convert, "sink") : nullptr;
+    const bool complete = sink && GST_IS_APP_SINK(sink) && convertIn;
+    if (complete) {
+        gst_pad_add_probe(
+            convertIn, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
+            &dropUnwatched, new std::shared_ptr<VideoFrameSlot>(frames), &releaseProbeSlot);
+        GstAppSinkCallbacks callbacks{};
+        callbacks.new_sample = &onNewSample;
+        gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks,
+                                   new SinkData{trackId, std::move(frames), std::move(onFrame)},
+                                   releaseSinkData);
+    }
+    if (convertIn) {
+        gst_object_unref(convertIn);
+    }
+    if (convert) {
+        gst_object_unref(convert);
+    }
+    if (sink) {
+        gst_object_unref(sink);
+    }
+    return complete;
+}
+
 std::optional<RemoteTrack> RemoteTrackSink::link(GstElement* pipeline, GstElement* webrtc,
                                                  GstPad* pad, const QString& peerConnectionId,
                                                  FrameNotice onFrame) {
@@ -178,13 +220,10 @@ std::optional<RemoteTrack> RemoteTrackSink::link(GstElement* pipeline, GstElemen
     }
     if (video) {
         track.frames = std::make_shared<VideoFrameSlot>();
-        GstElement* sink = gst_bin_get_by_name(GST_BIN(bin), "sink");
-        GstAppSinkCallbacks callbacks{};
-        callbacks.new_sample = &onNewSample;
-        gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks,
-                                   new SinkData{track.trackId, track.frames, std::move(onFrame)},
-                                   releaseSinkData);
-        gst_object_unref(sink);
+        if (!feedSlot(bin, track.trackId, track.frames, std::move(onFrame))) {
+            gst_object_unref(gst_object_ref_sink(bin));
+            return std::nullopt;
+        }
     }
     gst_bin_add(GST_BIN(pipeline), bin);
     gst_element_sync_state_with_parent(bin);

@@ -35,6 +35,12 @@ public:
     // neither audio nor video, or the branch cannot be built.
     static std::optional<RemoteTrack> link(GstElement* pipeline, GstElement* webrtc, GstPad* pad,
                                            const QString& peerConnectionId, FrameNotice onFrame);
+
+    // Feeds a receiving bin's frames into the slot: the appsink "sink" stores each one, and the
+    // converter "convert" gets no picture while the slot is not watched. False when the bin
+    // lacks either element.
+    static bool feedSlot(GstElement* bin, const QString& trackId,
+                         std::shared_ptr<VideoFrameSlot> frames, FrameNotice onFrame);
 };
 
 }  // namespace mediaplugin

@@ -26,6 +26,12 @@ RemoteVideoItem::RemoteVideoItem(QQuickItem* parent) : QQuickItem(parent) {
     setFlag(ItemHasContents);
 }
 
+RemoteVideoItem::~RemoteVideoItem() {
+    if (hub_ && !watchedTrack_.isEmpty()) {
+        hub_->unwatch(watchedTrack_);
+    }
+}
+
 void RemoteVideoItem::setTrackId(const QString& trackId) {
     if (trackId == trackId_) {
         return;
@@ -35,6 +41,7 @@ void RemoteVideoItem::setTrackId(const QString& trackId) {
     textureStale_ = true;
     Q_EMIT trackIdChanged();
     Q_EMIT frameSizeChanged();
+    updateWatch();
     takeFrame();
     update();
 }
@@ -54,13 +61,18 @@ void RemoteVideoItem::setFrameHub(RemoteFrameHub* hub) {
     }
     if (hub_) {
         disconnect(hub_, nullptr, this, nullptr);
+        if (!watchedTrack_.isEmpty()) {
+            hub_->unwatch(watchedTrack_);
+        }
     }
+    watchedTrack_.clear();
     hub_ = hub;
     if (hub_) {
         connect(hub_, &RemoteFrameHub::frameReady, this, &RemoteVideoItem::onFrameReady);
         // A track that appears after the item was given its ID shows its first frame at once.
         connect(hub_, &RemoteFrameHub::tracksChanged, this, &RemoteVideoItem::onFrameReady);
     }
+    updateWatch();
     takeFrame();
 }
 
@@ -71,6 +83,30 @@ void RemoteVideoItem::componentComplete() {
     }
 }
 
+void RemoteVideoItem::itemChange(ItemChange change, const ItemChangeData& value) {
+    QQuickItem::itemChange(change, value);
+    if (change == ItemVisibleHasChanged) {
+        updateWatch();
+        // Shown again: the newest picture at once, and taking it lets the next one announce
+        // itself.
+        takeFrame();
+    }
+}
+
+void RemoteVideoItem::updateWatch() {
+    const QString wanted = hub_ && isVisible() ? trackId_ : QString();
+    if (wanted == watchedTrack_) {
+        return;
+    }
+    if (hub_ && !watchedTrack_.isEmpty()) {
+        hub_->unwatch(watchedTrack_);
+    }
+    watchedTrack_ = wanted;
+    if (hub_ && !watchedTrack_.isEmpty()) {
+        hub_->watch(watchedTrack_);
+    }
+}
+
 void RemoteVideoItem::onFrameReady(const QString& trackId) {
     if (trackId == trackId_) {
         takeFrame();
@@ -78,7 +114,8 @@ void RemoteVideoItem::onFrameReady(const QString& trackId) {
 }
 
 void RemoteVideoItem::takeFrame() {
-    if (!hub_ || trackId_.isEmpty()) {
+    // A hidden item leaves the picture in the slot: no texture and no redraw for what nobody sees.
+    if (!hub_ || trackId_.isEmpty() || !isVisible()) {
         return;
     }
     const auto slot = hub_->slot(trackId_);

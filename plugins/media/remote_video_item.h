@@ -39,6 +39,7 @@ class RemoteVideoItem : public QQuickItem {
     Q_PROPERTY(QSize frameSize READ frameSize NOTIFY frameSizeChanged)
 public:
     explicit RemoteVideoItem(QQuickItem* parent = nullptr);
+    ~RemoteVideoItem() override;
 
     QString trackId() const { return trackId_; }
     void setTrackId(const QString& trackId);
@@ -57,15 +58,21 @@ Q_SIGNALS:
 
 protected:
     void componentComplete() override;
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
     QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data) override;
 
 private:
     void onFrameReady(const QString& trackId);
     void takeFrame();
+    // Watches the track on the hub while the item is shown (visible with all its parents), so
+    // that a hidden item costs no frames.
+    void updateWatch();
 
     QString trackId_;
     QSizeF screenSize_;
     QPointer<RemoteFrameHub> hub_;
+    // The track watched on hub_, empty when none.
+    QString watchedTrack_;
     QImage frame_;
     // A frame taken since the texture was last made from one.
     bool textureStale_ = false;

@@ -22,11 +22,17 @@ public:
     // Frames decoded so far.
     std::uint64_t frameCount() const { return frames_.load(); }
 
+    // Whether a shown item watches the track. Any thread: the receiver drops its decoded pictures
+    // before they are converted while nobody watches.
+    bool watched() const { return watched_.load(std::memory_order_relaxed); }
+    void setWatched(bool on) { watched_.store(on, std::memory_order_relaxed); }
+
 private:
     mutable std::mutex mutex_;
     QImage frame_;
     bool noticePending_ = false;
     std::atomic<std::uint64_t> frames_{0};
+    std::atomic<bool> watched_{false};
 };
 
 }  // namespace mediaplugin

@@ -2,6 +2,7 @@
 
 #include "app/core/logging/AppLog.h"
 #include "app/session/host/HostInputRules.h"
+#include "app/session/panel/VideoCover.h"
 #include "app/session/panel/VideoFit.h"
 
 namespace app {
@@ -14,26 +15,32 @@ void ControlPanelModel::setStatusPanelVisible(bool on) {
 
 void ControlPanelModel::setRemoteVideoShown(bool on) {
     update(remoteVideoShown_, on, &ControlPanelModel::remoteVideoShownChanged);
+    updateVideoWanted();
 }
 
 void ControlPanelModel::setPermissionsVisible(bool on) {
     update(permissionsVisible_, on, &ControlPanelModel::permissionsVisibleChanged);
+    updateVideoWanted();
 }
 
 void ControlPanelModel::setFileManagerVisible(bool on) {
     update(fileManagerVisible_, on, &ControlPanelModel::fileManagerVisibleChanged);
+    updateVideoWanted();
 }
 
 void ControlPanelModel::setTransferListVisible(bool on) {
     update(transferListVisible_, on, &ControlPanelModel::transferListVisibleChanged);
+    updateVideoWanted();
 }
 
 void ControlPanelModel::setChatVisible(bool on) {
     update(chatVisible_, on, &ControlPanelModel::chatVisibleChanged);
+    updateVideoWanted();
 }
 
 void ControlPanelModel::setTerminalVisible(bool on) {
     update(terminalVisible_, on, &ControlPanelModel::terminalVisibleChanged);
+    updateVideoWanted();
 }
 
 void ControlPanelModel::setKeyboardRowVisible(bool on) {
@@ -52,19 +59,30 @@ void ControlPanelModel::setMenuLabelsShown(bool on) {
     update(menuLabelsShown_, on, &ControlPanelModel::menuLabelsShownChanged);
 }
 
+void ControlPanelModel::updateVideoWanted() {
+    const PanelLayers layers{.videoShown = remoteVideoShown_,
+                             .transferList = transferListVisible_,
+                             .chat = chatVisible_,
+                             .terminal = terminalVisible_,
+                             .fileManager = fileManagerVisible_,
+                             .permissions = permissionsVisible_};
+    update(remoteVideoWanted_, videoWanted(layers), &ControlPanelModel::remoteVideoWantedChanged);
+}
+
 void ControlPanelModel::toggleMenu() {
     update(menuVisible_, !menuVisible_, &ControlPanelModel::menuVisibleChanged);
     AppLog::logger().debug("menuVisible: {}", menuVisible_);
 }
 
 void ControlPanelModel::hideOverlays() {
+    // The video first: closing the layers over it must not show it for a moment.
+    setRemoteVideoShown(false);
     setStatusPanelVisible(false);
     setPermissionsVisible(false);
     setFileManagerVisible(false);
     setTransferListVisible(false);
     setChatVisible(false);
     setTerminalVisible(false);
-    setRemoteVideoShown(false);
 }
 
 void ControlPanelModel::reset() {

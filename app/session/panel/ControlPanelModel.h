@@ -24,6 +24,8 @@ class ControlPanelModel : public QObject {
     // The layers.
     Q_PROPERTY(bool statusPanelVisible READ statusPanelVisible NOTIFY statusPanelVisibleChanged)
     Q_PROPERTY(bool remoteVideoShown READ remoteVideoShown NOTIFY remoteVideoShownChanged)
+    // The video layer is on and no layer above hides all of it: only then is the video drawn.
+    Q_PROPERTY(bool remoteVideoWanted READ remoteVideoWanted NOTIFY remoteVideoWantedChanged)
     Q_PROPERTY(bool menuVisible READ menuVisible NOTIFY menuVisibleChanged)
     Q_PROPERTY(bool permissionsVisible READ permissionsVisible NOTIFY permissionsVisibleChanged)
     Q_PROPERTY(bool fileManagerVisible READ fileManagerVisible NOTIFY fileManagerVisibleChanged)
@@ -54,6 +56,7 @@ public:
     void setStatusPanelVisible(bool on);
     bool remoteVideoShown() const { return remoteVideoShown_; }
     void setRemoteVideoShown(bool on);
+    bool remoteVideoWanted() const { return remoteVideoWanted_; }
     bool menuVisible() const { return menuVisible_; }
     bool permissionsVisible() const { return permissionsVisible_; }
     void setPermissionsVisible(bool on);
@@ -116,6 +119,7 @@ public:
 signals:
     void statusPanelVisibleChanged();
     void remoteVideoShownChanged();
+    void remoteVideoWantedChanged();
     void menuVisibleChanged();
     void permissionsVisibleChanged();
     void fileManagerVisibleChanged();
@@ -149,12 +153,15 @@ private:
     // Fits the peer's screen into the local view: full height in a landscape view, full width
     // otherwise.
     void fitRemoteVideo();
+    // Follows the layers into remoteVideoWanted.
+    void updateVideoWanted();
     // The rails' lists after a change of the menu or the selection; each is announced only when
     // it differs, so that the rails rebuild their rows only when their own entries changed.
     void updateShownMenu();
 
     bool statusPanelVisible_ = true;
     bool remoteVideoShown_ = false;
+    bool remoteVideoWanted_ = false;
     bool menuVisible_ = true;
     bool permissionsVisible_ = false;
     bool fileManagerVisible_ = false;

@@ -77,10 +77,13 @@ AppPage {
             session: page.session
         }
 
+        // Hidden, not only covered, while an opaque layer above fills the page: nothing of it is
+        // drawn and the receiver stops handing over pictures. The box keeps its place meanwhile,
+        // so the pointer maps as before when the video comes back.
         Item {
             objectName: "videoLayer"
             anchors.fill: parent
-            visible: page.panel ? page.panel.remoteVideoShown : false
+            visible: page.panel ? page.panel.remoteVideoWanted : false
 
             Rectangle {
                 id: videoBox

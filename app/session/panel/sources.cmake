@@ -1,6 +1,7 @@
 list(APPEND TM_APP_SOURCES
     session/panel/ControlPanelModel.cpp session/panel/ControlPanelModel.h
     session/panel/ControlPanelRoute.cpp session/panel/ControlPanelRoute.h
+    session/panel/VideoCover.cpp session/panel/VideoCover.h
     session/panel/VideoFit.cpp session/panel/VideoFit.h)
 list(APPEND TM_APP_QML
     session/panel/ControlPanelPage.qml

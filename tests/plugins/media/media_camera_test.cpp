@@ -71,7 +71,8 @@ protected:
         return result.ok() ? QString() : result.error().message;
     }
 
-    // The remote video track on b, once it is announced.
+    // The remote video track on b, once it is announced, watched as a shown video watches it
+    // (the receiver hands over no frames otherwise).
     QString remoteVideoTrack(const QString& b) {
         QString found;
         tmtest::waitUntil(
@@ -84,6 +85,9 @@ protected:
                 return !found.isEmpty();
             },
             kConnectMs);
+        if (!found.isEmpty()) {
+            service_.frameHub()->watch(found);
+        }
         return found;
     }
 

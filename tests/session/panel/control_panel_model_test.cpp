@@ -7,6 +7,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/session/menu/SessionMenu.h"
 #include "app/session/panel/ControlPanelModel.h"
@@ -67,7 +69,7 @@ TEST(ControlPanelModelTest, AChangeAnnouncesOnlyItsOwnPropertyAndOnlyWhenItChang
     PropertySpies spies(model);
     model.setRemoteVideoShown(true);
     model.setRemoteVideoShown(true);
-    EXPECT_EQ(spies.take(), (Changes{{"remoteVideoShown", 1}}));
+    EXPECT_EQ(spies.take(), (Changes{{"remoteVideoShown", 1}, {"remoteVideoWanted", 1}}));
     model.toggleMenu();
     EXPECT_EQ(spies.take(), (Changes{{"menuVisible", 1}}));
     EXPECT_FALSE(model.menuVisible());
@@ -90,6 +92,39 @@ TEST(ControlPanelModelTest, AChangeAnnouncesOnlyItsOwnPropertyAndOnlyWhenItChang
                                      {"statusPanelVisible", 1},
                                      {"terminalVisible", 1},
                                      {"transferListVisible", 1}}));
+}
+
+TEST(ControlPanelModelTest, TheVideoIsWantedWhileShownAndNoLayerHidesIt) {
+    ControlPanelModel model;
+    PropertySpies spies(model);
+    model.setFileManagerVisible(true);
+    spies.take();
+    // A track arrives while the file manager is open: the flag is on, the video still hidden.
+    model.setRemoteVideoShown(true);
+    EXPECT_EQ(spies.take(), (Changes{{"remoteVideoShown", 1}}));
+    EXPECT_FALSE(model.remoteVideoWanted());
+    model.setFileManagerVisible(false);
+    EXPECT_EQ(spies.take(), (Changes{{"fileManagerVisible", 1}, {"remoteVideoWanted", 1}}));
+    EXPECT_TRUE(model.remoteVideoWanted());
+
+    // Each covering layer hides it, and only while it is open; the terminal lets it show.
+    using Setter = void (ControlPanelModel::*)(bool);
+    for (const auto& [setter, hides] :
+         std::vector<std::pair<Setter, bool>>{{&ControlPanelModel::setChatVisible, true},
+                                              {&ControlPanelModel::setTransferListVisible, true},
+                                              {&ControlPanelModel::setFileManagerVisible, true},
+                                              {&ControlPanelModel::setTerminalVisible, false},
+                                              {&ControlPanelModel::setPermissionsVisible, false}}) {
+        (model.*setter)(true);
+        EXPECT_EQ(model.remoteVideoWanted(), !hides);
+        (model.*setter)(false);
+        EXPECT_TRUE(model.remoteVideoWanted());
+    }
+    model.hideOverlays();
+    EXPECT_FALSE(model.remoteVideoWanted());
+    model.setRemoteVideoShown(true);
+    model.reset();
+    EXPECT_FALSE(model.remoteVideoWanted());
 }
 
 TEST(ControlPanelModelTest, ResetClosesOverlaysAndKeepsThePanels) {

@@ -152,6 +152,31 @@ TEST_F(ControlPanelPageTest, TheControllerIsToldTheConnectionIsUp) {
     EXPECT_EQ(warningText().toStdString(), "");
 }
 
+TEST_F(ControlPanelPageTest, AFullPageLayerHidesTheVideoAndTheBoxKeepsItsPlace) {
+    ASSERT_TRUE(open());
+    session.panel.applyRemoteScreenSize(app::Json{{"width", 1024}, {"height", 768}});
+    session.panel.setRemoteVideoShown(true);
+    QQuickItem* box = item("videoBox");
+    ASSERT_TRUE(item("videoLayer")->isVisible());
+    const QRectF place(box->mapToScene(QPointF(0, 0)), box->size());
+    const double inputX = session.remoteInput.videoBoxX();
+    const double inputY = session.remoteInput.videoBoxY();
+    EXPECT_GT(inputX, 0);
+
+    session.panel.setFileManagerVisible(true);
+    EXPECT_FALSE(item("videoLayer")->isVisible());
+    EXPECT_FALSE(box->isVisible());
+    session.panel.setFileManagerVisible(false);
+    EXPECT_TRUE(item("videoLayer")->isVisible());
+    EXPECT_EQ(QRectF(box->mapToScene(QPointF(0, 0)), box->size()), place);
+    EXPECT_EQ(session.remoteInput.videoBoxX(), inputX);
+    EXPECT_EQ(session.remoteInput.videoBoxY(), inputY);
+
+    // The see-through terminal leaves the video shown under it.
+    session.panel.setTerminalVisible(true);
+    EXPECT_TRUE(item("videoLayer")->isVisible());
+}
+
 TEST_F(ControlPanelPageTest, TheChatLayerIsMadeWhileItsFlagIsOn) {
     ASSERT_TRUE(open());
     EXPECT_FALSE(item("chatPage"));
