@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
+#include <QThread>
 
 namespace telmora {
 
@@ -43,6 +44,10 @@ bool Messenger::hasHandler(const QString& channel) const {
     return handlers_.contains(channel);
 }
 
+void Messenger::setImmediateMethod(const QString& channel, const QString& method) {
+    immediateMethods_.insert({channel, method});
+}
+
 void Messenger::invokeMethod(const QString& channel, const QString& method,
                              const QVariant& arguments,
                              std::function<void(const MethodResult&)> onResult) {
@@ -59,9 +64,20 @@ void Messenger::invokeMethod(const QString& channel, const QString& method,
             },
             Qt::QueuedConnection);
     };
+    if (queuedCalls_ == 0 && QThread::currentThread() == thread() &&
+        immediateMethods_.contains({channel, method})) {
+        if (auto it = handlers_.constFind(channel); it != handlers_.constEnd()) {
+            Reply reply(deliver);
+            MethodHandler handler = *it;  // the handler may replace itself while running
+            handler(MethodCall{method, arguments}, reply);
+            return;
+        }
+    }
+    ++queuedCalls_;
     QMetaObject::invokeMethod(
         this,
         [this, channel, call = MethodCall{method, arguments}, deliver] {
+            --queuedCalls_;
             Reply reply(deliver);
             auto it = handlers_.constFind(channel);
             if (it == handlers_.constEnd()) {
@@ -75,9 +91,34 @@ void Messenger::invokeMethod(const QString& channel, const QString& method,
 }
 
 void Messenger::sendEvent(const QString& channel, const QString& event, const QVariant& payload) {
+    ++queuedEvents_;
     QMetaObject::invokeMethod(
-        this, [this, channel, event, payload] { emit eventReceived(channel, event, payload); },
+        this,
+        [this, channel, event, payload] {
+            --queuedEvents_;
+            emitEvent(channel, event, payload);
+        },
         Qt::QueuedConnection);
+}
+
+void Messenger::deliverEvent(const QString& channel, const QString& event,
+                             const QVariant& payload) {
+    // An event queued before this one, or one whose receivers are running right now (this is
+    // called from inside them), must reach every receiver first: then this one waits its turn.
+    if (queuedEvents_ == 0 && deliveringEvents_ == 0 && QThread::currentThread() == thread()) {
+        emitEvent(channel, event, payload);
+        return;
+    }
+    sendEvent(channel, event, payload);
+}
+
+void Messenger::emitEvent(const QString& channel, const QString& event, const QVariant& payload) {
+    ++deliveringEvents_;
+    QPointer<Messenger> self(this);
+    emit eventReceived(channel, event, payload);
+    if (self) {
+        --deliveringEvents_;
+    }
 }
 
 }  // namespace telmora

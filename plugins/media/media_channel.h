@@ -11,7 +11,8 @@
 //   addCandidate          {peerConnectionId, candidate: {candidate, sdpMid, sdpMLineIndex}}
 //   dataChannelSend       {peerConnectionId, dataChannelId, text | binary (QByteArray)}
 //                         a message longer than both sides take (64 KB at most, the UTF-8 bytes
-//                         of a text) is refused with the reason
+//                         of a text) is refused with the reason; runs inside the app's call
+//                         when nothing is queued before it (the answer still comes later)
 //   closeDataChannel      {peerConnectionId, dataChannelId}
 //                         the channel goes "closing" then "closed" on both sides; a channel that
 //                         is closed already answers success, an unknown one an error. Messages
@@ -42,7 +43,8 @@
 //   dataChannel          {dataChannelId, label}         a channel the peer opened; its state
 //                                                       and messages follow, none missed
 //   dataChannelState     {dataChannelId, state: "connecting"|"open"|"closing"|"closed"}
-//   dataChannelMessage   {dataChannelId, text | binary}
+//   dataChannelMessage   {dataChannelId, text | binary}   reaches the app as soon as the
+//                                                       plug-in has it, behind any queued event
 //   renegotiationNeeded  {}
 #pragma once
 

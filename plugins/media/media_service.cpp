@@ -70,6 +70,9 @@ MediaService::MediaService(telmora::Messenger* messenger, QQmlEngine* qmlEngine,
         messenger_->setMethodHandler(app::media::kChannel,
                                      [this](const telmora::MethodCall& call,
                                             const telmora::Reply& reply) { handle(call, reply); });
+        // A send only hands the message to webrtcbin, which queues it for its own thread; it
+        // calls back into nothing, so it can run inside the app's call instead of a turn later.
+        messenger_->setImmediateMethod(app::media::kChannel, app::media::method::dataChannelSend);
     }
 }
 
@@ -177,7 +180,15 @@ void MediaService::createPeerConnection(const telmora::MethodCall& call,
     auto* connection = new PeerConnection(
         id,
         [messenger](const QString& event, const QVariantMap& payload) {
-            if (messenger) {
+            if (!messenger) {
+                return;
+            }
+            // A channel's message arrives here from the bridge's own queued work, never inside a
+            // call from the app, so it can go to the app now rather than on another turn; the
+            // messenger still queues it behind any event that is waiting.
+            if (event == app::media::event::dataChannelMessage) {
+                messenger->deliverEvent(app::media::kChannel, event, payload);
+            } else {
                 messenger->sendEvent(app::media::kChannel, event, payload);
             }
         },

@@ -132,4 +132,102 @@ TEST(Messenger, EventsReachTheAppInOrder) {
     EXPECT_EQ(seen, (QStringList{"media:first:a", "media:second:b"}));
 }
 
+TEST(Messenger, AnImmediateMethodRunsInsideTheCallButAnswersLater) {
+    Messenger messenger;
+    QStringList ran;
+    messenger.setMethodHandler("media", [&](const telmora::MethodCall& c, const telmora::Reply& r) {
+        ran << c.method;
+        r.success(c.method);
+    });
+    messenger.setImmediateMethod("media", "send");
+    QStringList answers;
+    messenger.invokeMethod("media", "send", {},
+                           [&](const MethodResult& r) { answers << r.value().toString(); });
+    EXPECT_EQ(ran, QStringList{"send"});
+    EXPECT_TRUE(answers.isEmpty());
+    // Any other method of the channel still waits for the next turn.
+    messenger.invokeMethod("media", "close", {},
+                           [&](const MethodResult& r) { answers << r.value().toString(); });
+    EXPECT_EQ(ran, QStringList{"send"});
+    ASSERT_TRUE(tmtest::waitUntil([&] { return answers.size() == 2; }));
+    EXPECT_EQ(ran, (QStringList{"send", "close"}));
+    EXPECT_EQ(answers, (QStringList{"send", "close"}));
+}
+
+TEST(Messenger, CallsKeepTheirOrderAroundImmediateOnes) {
+    // Each sequence of calls must reach the handler in the order it was made, whichever of them
+    // may run at once.
+    const QList<QStringList> sequences = {
+        {"close", "send", "send"},
+        {"send", "close", "send"},
+        {"send", "send", "close", "close", "send"},
+    };
+    for (const QStringList& methods : sequences) {
+        SCOPED_TRACE(methods.join(",").toStdString());
+        Messenger messenger;
+        QStringList ran;
+        messenger.setMethodHandler("media",
+                                   [&](const telmora::MethodCall& c, const telmora::Reply& r) {
+                                       ran << c.method + c.arguments.toString();
+                                       r.success();
+                                   });
+        messenger.setImmediateMethod("media", "send");
+        QStringList made;
+        int answers = 0;
+        for (int i = 0; i < methods.size(); ++i) {
+            made << methods.at(i) + QString::number(i);
+            messenger.invokeMethod("media", methods.at(i), i,
+                                   [&](const MethodResult&) { ++answers; });
+        }
+        ASSERT_TRUE(tmtest::waitUntil([&] { return answers == methods.size(); }));
+        EXPECT_EQ(ran, made);
+    }
+}
+
+TEST(Messenger, AnImmediateMethodWithoutAHandlerYetIsQueued) {
+    Messenger messenger;
+    messenger.setImmediateMethod("late", "send");
+    std::optional<MethodResult> answer;
+    messenger.invokeMethod("late", "send", {}, [&](const MethodResult& r) { answer = r; });
+    messenger.setMethodHandler("late", [](const telmora::MethodCall&, const telmora::Reply& r) {
+        r.success(QStringLiteral("handled"));
+    });
+    ASSERT_TRUE(tmtest::waitUntil([&] { return answer.has_value(); }));
+    EXPECT_EQ(answer->value().toString(), "handled");
+}
+
+TEST(Messenger, DeliveredEventsKeepTheirOrderWithQueuedOnes) {
+    Messenger messenger;
+    QStringList seen;
+    QObject::connect(&messenger, &Messenger::eventReceived,
+                     [&](const QString&, const QString& event, const QVariant&) { seen << event; });
+    // Nothing waiting: at once.
+    messenger.deliverEvent("media", "first");
+    EXPECT_EQ(seen, QStringList{"first"});
+    // Behind a queued event: after it.
+    messenger.sendEvent("media", "second");
+    messenger.deliverEvent("media", "third");
+    EXPECT_EQ(seen, QStringList{"first"});
+    ASSERT_TRUE(tmtest::waitUntil([&] { return seen.size() == 3; }));
+    EXPECT_EQ(seen, (QStringList{"first", "second", "third"}));
+}
+
+TEST(Messenger, AnEventDeliveredFromInsideAReceiverReachesEveryReceiverAfterTheFirst) {
+    Messenger messenger;
+    QStringList seen;
+    QObject::connect(&messenger, &Messenger::eventReceived,
+                     [&](const QString&, const QString& event, const QVariant&) {
+                         seen << "a:" + event;
+                         if (event == "outer") {
+                             messenger.deliverEvent("media", "inner");
+                         }
+                     });
+    QObject::connect(
+        &messenger, &Messenger::eventReceived,
+        [&](const QString&, const QString& event, const QVariant&) { seen << "b:" + event; });
+    messenger.deliverEvent("media", "outer");
+    ASSERT_TRUE(tmtest::waitUntil([&] { return seen.size() == 4; }));
+    EXPECT_EQ(seen, (QStringList{"a:outer", "b:outer", "a:inner", "b:inner"}));
+}
+
 }  // namespace

@@ -330,8 +330,15 @@ QCoro::Task<> SessionFiles::startFileJob(FileJobLabel label, bool ownJob) {
     const quint64 serial = addTransfer(channel);
     Transfer& entry = *transfer(serial);
     entry.sender = std::make_unique<ChunkedFileSender>(label.path, linkFor(channel), pool_);
-    entry.sender->onProgress = [this, quick, record](qint64 sent, qint64 total) {
-        AppLog::logger().debug("{}, {}, {}", sent, total, record);
+    // Logged at whole percents: a line for each acknowledgement cost the thread that answers
+    // the peer more than the acknowledgement itself.
+    entry.sender->onProgress = [this, quick, record, loggedPercent = qint64(-1)](
+                                   qint64 sent, qint64 total) mutable {
+        const qint64 percent = total > 0 ? sent * 100 / total : 100;
+        if (percent != loggedPercent) {
+            loggedPercent = percent;
+            AppLog::logger().debug("{}, {}, {}", sent, total, record);
+        }
         if (quick) {
             quickSends_->setProgress(record, total > 0 ? double(sent) / double(total) : 1.0);
         }

@@ -3,14 +3,19 @@
 // A call carries a method name and QVariant arguments and is answered asynchronously, exactly once,
 // with a value or an error. The handler of a channel is looked up when the call is delivered (on
 // the next turn of the event loop), so a plug-in registered after a call was made still answers it.
+// A plug-in may mark methods whose handler can run inside the caller's call (see
+// setImmediateMethod); their answers still come on a later turn.
 // A call on a channel that nobody handles is answered with the error "not implemented".
 // Plug-ins can also send events to the app on their channel.
 #pragma once
 
 #include <QHash>
 #include <QObject>
+#include <QPair>
+#include <QSet>
 #include <QString>
 #include <QVariant>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -80,6 +85,13 @@ public:
     // Plug-in side: sets (or, with an empty handler, removes) the handler of a channel.
     void setMethodHandler(const QString& channel, MethodHandler handler);
     bool hasHandler(const QString& channel) const;
+    // Plug-in side: calls of this method run their handler at once, inside invokeMethod, when
+    // that is the messenger's thread, the channel has a handler and no call made before is still
+    // queued (so calls keep their order); else they are queued like any other. Only for a handler
+    // that may run inside any app code that calls it: it must neither call back into the app nor
+    // end anything the plug-in may be in the middle of. Saves a turn of the event loop per call,
+    // which for a stream of small sends is most of their delay.
+    void setImmediateMethod(const QString& channel, const QString& method);
 
     // App side: calls a method; onResult runs later on this thread, exactly once.
     void invokeMethod(const QString& channel, const QString& method, const QVariant& arguments,
@@ -87,12 +99,24 @@ public:
 
     // Plug-in side: an event for the app, delivered as eventReceived.
     void sendEvent(const QString& channel, const QString& event, const QVariant& payload = {});
+    // Plug-in side, for work the plug-in runs off its own queue (never inside a call from the
+    // app): emits the event at once when this is the messenger's thread, no event sent before is
+    // still queued and none is being delivered right now; else queues it like sendEvent. Events
+    // keep their order either way.
+    void deliverEvent(const QString& channel, const QString& event, const QVariant& payload = {});
 
 signals:
     void eventReceived(const QString& channel, const QString& event, const QVariant& payload);
 
 private:
+    void emitEvent(const QString& channel, const QString& event, const QVariant& payload);
+
     QHash<QString, MethodHandler> handlers_;
+    QSet<QPair<QString, QString>> immediateMethods_;  // (channel, method)
+    // Calls and events queued and not yet delivered; sendEvent may run on any thread.
+    std::atomic<int> queuedCalls_{0};
+    std::atomic<int> queuedEvents_{0};
+    int deliveringEvents_ = 0;  // eventReceived emissions under way on this thread
 };
 
 }  // namespace telmora

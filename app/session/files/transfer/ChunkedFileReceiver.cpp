@@ -19,6 +19,11 @@ constexpr bool kWindowsNames = false;
 
 }  // namespace
 
+bool acknowledgeBeforeWrite(qint64 unwrittenBytes, bool lastChunk, bool earlierAckWaits) {
+    // The last chunk's acknowledgement tells the sender the file is whole, so it must be on disk.
+    return !lastChunk && !earlierAckWaits && unwrittenBytes <= kEarlyAcknowledgedBytes;
+}
+
 ChunkedFileReceiver::ChunkedFileReceiver(FileChannelLink link, qint64 expectedFileSize,
                                          QString targetFolder, QThreadPool& pool, QObject* parent)
     : QObject(parent),
@@ -39,7 +44,6 @@ void ChunkedFileReceiver::handleMessage(const QByteArray& message) {
         AppLog::logger().debug("RECEIVER: message after the end of the file ignored");
         return;
     }
-    AppLog::logger().debug("Handling data message");
     FileChunkParse parsed = parseChunk(message);
     if (!parsed.chunk) {
         // Not acknowledged: the sender's window stays taken by it.
@@ -94,42 +98,58 @@ void ChunkedFileReceiver::handleMessage(const QByteArray& message) {
     QPointer<ChunkedFileReceiver> self(this);
     if (onProgress) {
         onProgress(chunkStart, expectedFileSize_);
-        if (!self) {
+        if (!self || state_ != State::Receiving) {
             return;
         }
     }
-    writeNextChunks();
+    takeReadyChunks();
 }
 
-QCoro::Task<> ChunkedFileReceiver::writeNextChunks() {
-    if (processing_) {
-        // The run under way writes this chunk too when its turn comes.
-        AppLog::logger().debug("RECEIVER: Skipping, already processing message");
+void ChunkedFileReceiver::takeReadyChunks() {
+    QPointer<ChunkedFileReceiver> self(this);
+    for (auto next = chunks_.find(nextOffset_); next != chunks_.end();
+         next = chunks_.find(nextOffset_)) {
+        FileChunk chunk = std::move(next.value());
+        chunks_.erase(next);
+        // Taken now, so a copy of it that arrives later counts as written.
+        nextOffset_ = chunk.end();
+        unwrittenBytes_ += chunk.payload.size();
+        const bool last = chunk.end() == chunk.fileSize;
+        const bool early = acknowledgeBeforeWrite(unwrittenBytes_, last, acksAfterWrite_ > 0);
+        if (!early) {
+            ++acksAfterWrite_;
+        }
+        const qint64 chunkStart = chunk.chunkStart;
+        writes_.push_back({std::move(chunk), !early});
+        if (early) {
+            acknowledge(chunkStart, false);
+            if (!self || state_ != State::Receiving) {
+                return;
+            }
+        }
+    }
+    if (!chunks_.empty()) {
+        AppLog::logger().debug("RECEIVER: Waiting, {} chunk not available", nextOffset_);
+    }
+    writeQueued();
+}
+
+QCoro::Task<> ChunkedFileReceiver::writeQueued() {
+    if (writing_) {
+        // The run under way writes what was queued meanwhile when its turn comes.
         co_return;
     }
     QPointer<ChunkedFileReceiver> self(this);
-    processing_ = true;
-    while (state_ == State::Receiving) {
-        // Every chunk that continues the file goes to the disk in one trip through the pool.
-        std::vector<FileChunk> run;
-        for (auto next = chunks_.find(nextOffset_); next != chunks_.end();
-             next = chunks_.find(nextOffset_)) {
-            // Taken now, so a copy of it that arrives during the write counts as written.
-            nextOffset_ = next.value().end();
-            run.push_back(std::move(next.value()));
-            chunks_.erase(next);
-        }
-        if (run.empty()) {
-            AppLog::logger().debug("RECEIVER: Waiting, {} chunk not available", nextOffset_);
-            break;
-        }
-        const bool complete = run.back().end() == run.back().fileSize;
+    writing_ = true;
+    while (state_ == State::Receiving && !writes_.empty()) {
+        // Everything queued goes to the disk in one trip through the pool.
+        std::vector<PendingWrite> batch = std::move(writes_);
+        writes_.clear();
+        const bool complete = batch.back().chunk.end() == batch.back().chunk.fileSize;
         std::vector<QByteArray> payloads;
-        payloads.reserve(run.size());
-        for (const FileChunk& chunk : run) {
-            AppLog::logger().debug("RECEIVER: Chunk received {} of {} of {}", chunk.chunkStart,
-                                   chunk.fileSize, filename_.toStdString());
-            payloads.push_back(chunk.payload);
+        payloads.reserve(batch.size());
+        for (const PendingWrite& write : batch) {
+            payloads.push_back(write.chunk.payload);
         }
         // Each step is its own statement: temporaries inside a co_await expression are not safe
         // with this compiler.
@@ -150,47 +170,49 @@ QCoro::Task<> ChunkedFileReceiver::writeNextChunks() {
             break;
         }
         if (!written || !written->ok) {
+            // Chunks acknowledged before this write do not make it good: the file fails whole.
             fail(written ? written->error : QStringLiteral("the write did not run"), true);
             co_return;
+        }
+        for (const PendingWrite& write : batch) {
+            unwrittenBytes_ -= write.chunk.payload.size();
         }
         if (complete) {
             // From here a closing channel takes nothing away: the whole file is on disk.
             state_ = State::Moving;
         }
-        // Every chunk is acknowledged on its own, in order; the acknowledgements are not awaited
-        // one by one, so the sender's window opens by the whole run at once.
-        for (const FileChunk& chunk : run) {
-            acknowledge(chunk, chunk.end() == chunk.fileSize);
+        // Not awaited one by one, so the sender's window opens by all of them at once.
+        for (const PendingWrite& write : batch) {
+            if (!write.ackAfterWrite) {
+                continue;
+            }
+            --acksAfterWrite_;
+            acknowledge(write.chunk.chunkStart, write.chunk.end() == write.chunk.fileSize);
             if (!self || state_ == State::Finished) {
                 co_return;
             }
         }
         if (complete) {
             AppLog::logger().debug("RECEIVER: File received: {}", filename_.toStdString());
-            processing_ = false;
+            writing_ = false;
             co_await moveIntoPlace();
             co_return;
         }
     }
-    processing_ = false;
+    writing_ = false;
 }
 
-QCoro::Task<> ChunkedFileReceiver::acknowledge(FileChunk chunk, bool complete) {
+QCoro::Task<> ChunkedFileReceiver::acknowledge(qint64 chunkStart, bool complete) {
     QPointer<ChunkedFileReceiver> self(this);
     const auto sendText = link_.sendText;
-    auto sending = sendText(chunkAckText(chunk.chunkStart, complete));
+    auto sending = sendText(chunkAckText(chunkStart, complete));
     const bool acknowledged = co_await std::move(sending);
     if (!self) {
         co_return;
     }
-    if (!acknowledged && !complete) {
-        if (state_ == State::Receiving) {
-            fail(QStringLiteral("could not acknowledge chunk %1").arg(chunk.chunkStart), true);
-        }
-        co_return;
+    if (!acknowledged && !complete && state_ == State::Receiving) {
+        fail(QStringLiteral("could not acknowledge chunk %1").arg(chunkStart), true);
     }
-    AppLog::logger().debug("RECEIVER: Sent ack for chunk {}-{}. Completed: {}", chunk.chunkStart,
-                           chunk.end(), complete);
 }
 
 QCoro::Task<> ChunkedFileReceiver::moveIntoPlace() {
@@ -229,6 +251,7 @@ void ChunkedFileReceiver::fail(const QString& error, bool closeChannel) {
     AppLog::logger().error("RECEIVER: {}", error.toStdString());
     state_ = State::Finished;
     chunks_.clear();
+    writes_.clear();
     if (file_) {
         pool_.start([file = file_] { file->discard(); });
     }

@@ -75,18 +75,14 @@ void ChunkedFileSender::sendNextChunks() {
         AppLog::logger().debug("SENDER: File sent completed, cancelled");
         return;
     }
-    if (inFlight() >= kMaxChunksInFlight) {
-        AppLog::logger().debug("SENDER: Already max massages in flight, cancelled");
-    }
+    // No line per chunk here or for its acknowledgement: at debug level the formatting and the
+    // writes to the log outputs, a dozen a round trip, held up the thread that answers the peer.
     QPointer<ChunkedFileSender> self(this);
     while (state_ == State::Sending && !lastChunkStart_ && inFlight() < kMaxChunksInFlight &&
            !ready_.empty()) {
         ReadyChunk chunk = std::move(ready_.front());
         ready_.pop_front();
-        AppLog::logger().debug("SENDER: Sending chunk for {}", filename_.toStdString());
-        AppLog::logger().debug("SENDER: Sending chunk: {}", chunk.start);
         unacked_.push_back(chunk.start);
-        AppLog::logger().debug("Increased inFlightMessageCount {}", inFlight());
         if (chunk.last) {
             AppLog::logger().debug("SENDER: Last chunk sent");
             lastChunkStart_ = chunk.start;
@@ -222,8 +218,6 @@ void ChunkedFileSender::handleText(const QString& text) {
     while (!unacked_.empty() && unacked_.front() <= chunk) {
         unacked_.pop_front();
     }
-    AppLog::logger().debug("SENDER: Decreased inFlightMessageCount {}", inFlight());
-    AppLog::logger().debug("SENDER: Received ack for chunk: {} Completed: {}", chunk, complete);
     QPointer<ChunkedFileSender> self(this);
     if (onProgress) {
         onProgress(chunk, fileSize_);
@@ -248,7 +242,6 @@ void ChunkedFileSender::handleText(const QString& text) {
         finish({FileSendResult::Outcome::Done, {}}, true);
         return;
     }
-    AppLog::logger().debug("SENDER: Sending next chunk...");
     sendNextChunks();
 }
 

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <QDir>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <limits>
 
 #include "app/session/files/transfer/FileChunkFrame.h"
@@ -28,6 +32,58 @@ QList<QByteArray> chunksOf(const QString& name, const QByteArray& bytes) {
         start += size;
     } while (start < bytes.size());
     return messages;
+}
+
+// Holds the pool's only thread until released, so that no write can return meanwhile.
+class BlockedPool {
+public:
+    explicit BlockedPool(QThreadPool& pool) {
+        pool.setMaxThreadCount(1);
+        pool.start([this] { gate_.acquire(); });
+    }
+    ~BlockedPool() { release(); }
+    void release() {
+        if (!released_) {
+            released_ = true;
+            gate_.release();
+        }
+    }
+
+private:
+    QSemaphore gate_;
+    bool released_ = false;
+};
+
+// Files of this process cannot grow past the limit while it lives: a write beyond it fails
+// (EFBIG) instead of raising SIGXFSZ.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        savedSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = saved_;
+        limited.rlim_cur = bytes;
+        ok_ = setrlimit(RLIMIT_FSIZE, &limited) == 0;
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, savedSignal_);
+    }
+    bool ok() const { return ok_; }
+
+private:
+    rlimit saved_{};
+    void (*savedSignal_)(int) = nullptr;
+    bool ok_ = false;
+};
+
+QStringList acksOf(const QList<QByteArray>& messages) {
+    QStringList acks;
+    for (const QByteArray& message : messages) {
+        const FileChunk c = *parseChunk(message).chunk;
+        acks << chunkAckText(c.chunkStart, c.end() == c.fileSize);
+    }
+    return acks;
 }
 
 // Temporary files go into a folder of the test's own, so what is left behind can be seen.
@@ -261,6 +317,103 @@ TEST_F(ChunkedFileReceiverTest, AFailedMoveKeepsTheCompleteFileAndSaysWhere) {
     receiver.reset();
     pool.waitForDone();
     EXPECT_EQ(tmtest::readFile(result.tempPath), bytes);
+}
+
+TEST(EarlyAcknowledgement, OnlyChunksWithinTheBoundAndInOrderAreAcknowledgedBeforeTheWrite) {
+    struct Case {
+        const char* what;
+        qint64 unwrittenBytes;
+        bool lastChunk;
+        bool earlierAckWaits;
+        bool early;
+    };
+    const Case cases[] = {
+        {"first chunk", 15900, false, false, true},
+        {"at the bound", kEarlyAcknowledgedBytes, false, false, true},
+        {"one byte past the bound", kEarlyAcknowledgedBytes + 1, false, false, false},
+        {"the last chunk", 100, true, false, false},
+        {"behind a chunk that waits for its write", 100, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(acknowledgeBeforeWrite(c.unwrittenBytes, c.lastChunk, c.earlierAckWaits),
+                  c.early);
+    }
+}
+
+TEST_F(ChunkedFileReceiverTest, ChunksAreAcknowledgedBeforeTheirWriteOnlyWithinTheBound) {
+    struct Case {
+        const char* what;
+        qint64 size;
+    };
+    // A small file: all but the last chunk at once. A file larger than the bound: the
+    // acknowledgements stop where the bytes waiting for the disk would pass it.
+    for (const Case c : {Case{"small", 3 * 15000}, Case{"larger than the bound", 80 * 15950}}) {
+        SCOPED_TRACE(c.what);
+        channel = {};
+        results.clear();
+        const QByteArray bytes = tmtest::randomBytes(c.size, 19);
+        const QList<QByteArray> messages = chunksOf(QStringLiteral("a.bin"), bytes);
+        int early = 0;
+        qint64 waiting = 0;
+        for (int i = 0; i + 1 < messages.size(); ++i) {
+            waiting += parseChunk(messages.at(i)).chunk->payload.size();
+            if (waiting > kEarlyAcknowledgedBytes) {
+                break;
+            }
+            ++early;
+        }
+        BlockedPool blocked(pool);
+        makeReceiver(bytes.size());
+        for (const QByteArray& message : messages) {
+            receiver->handleMessage(message);
+        }
+        QTest::qWait(20);
+        EXPECT_EQ(channel.texts, acksOf(messages).mid(0, early));
+        EXPECT_TRUE(results.isEmpty());
+
+        blocked.release();
+        ASSERT_TRUE(waitForResult());
+        ASSERT_TRUE(results.first().ok) << results.first().error.toStdString();
+        EXPECT_EQ(tmtest::readFile(results.first().finalPath), bytes);
+        EXPECT_EQ(channel.texts, acksOf(messages));
+        EXPECT_TRUE(leftInTemp().isEmpty());
+        receiver.reset();
+        pool.waitForDone();
+        QDir(target()).removeRecursively();
+        QDir().mkpath(target());
+    }
+}
+
+TEST_F(ChunkedFileReceiverTest, AWriteThatFailsAfterItsChunksWereAcknowledgedStillFailsTheFile) {
+    const QByteArray bytes = tmtest::randomBytes(20 * 15950, 20);
+    const QList<QByteArray> messages = chunksOf(QStringLiteral("a.bin"), bytes);
+    BlockedPool blocked(pool);
+    makeReceiver(bytes.size());
+    for (int i = 0; i < kMaxChunksInFlight; ++i) {
+        receiver->handleMessage(messages.at(i));
+    }
+    ASSERT_EQ(channel.texts, acksOf(messages).mid(0, kMaxChunksInFlight));
+    {
+        // The disk takes three chunks' worth, then refuses.
+        FileSizeLimit limit(3 * kChunkMessageSize);
+        ASSERT_TRUE(limit.ok());
+        blocked.release();
+        ASSERT_TRUE(waitForResult());
+        pool.waitForDone();
+    }
+    EXPECT_FALSE(results.first().ok);
+    EXPECT_FALSE(results.first().error.isEmpty());
+    EXPECT_EQ(channel.closes, 1);
+    // Nothing more is taken or acknowledged on the channel.
+    for (int i = kMaxChunksInFlight; i < messages.size(); ++i) {
+        receiver->handleMessage(messages.at(i));
+    }
+    QTest::qWait(20);
+    EXPECT_EQ(channel.texts.size(), kMaxChunksInFlight);
+    EXPECT_EQ(results.size(), 1);
+    EXPECT_TRUE(leftInTemp().isEmpty());
+    EXPECT_TRUE(entriesUnder(target()).isEmpty());
 }
 
 }  // namespace
