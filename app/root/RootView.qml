@@ -79,16 +79,26 @@ Item {
     NoticeBar { id: notice; z: 11 }
     LoadingOverlay { id: loading; anchors.fill: parent; z: 12 }
 
-    HostServiceWarningDialog { id: serviceWarning; service: session.hostService }
-    PermissionPromptDialog { id: permissionPrompt; gate: session.permissionGate }
+    OnDemandPopup {
+        id: serviceWarning
+        sourceComponent: Component { HostServiceWarningDialog { service: session.hostService } }
+    }
+    OnDemandPopup {
+        id: permissionPrompt
+        sourceComponent: Component { PermissionPromptDialog { gate: session.permissionGate } }
+    }
 
     // Closing the main window while the home page is shown asks first.
     property bool exitConfirmed: false
-    ExitConfirmDialog {
+    OnDemandPopup {
         id: exitConfirm
-        onAccepted: {
-            root.exitConfirmed = true
-            Window.window.close()
+        sourceComponent: Component {
+            ExitConfirmDialog {
+                onAccepted: {
+                    root.exitConfirmed = true
+                    root.Window.window.close()
+                }
+            }
         }
     }
     Connections {
@@ -114,7 +124,8 @@ Item {
     Connections {
         target: session.permissionGate
         function onPermissionPromptRequested(flag) {
-            permissionPrompt.flag = flag
+            permissionPrompt.active = true
+            permissionPrompt.item.flag = flag
             permissionPrompt.open()
         }
     }
