@@ -79,26 +79,16 @@ Item {
     NoticeBar { id: notice; z: 11 }
     LoadingOverlay { id: loading; anchors.fill: parent; z: 12 }
 
-    OnDemandPopup {
-        id: serviceWarning
-        sourceComponent: Component { HostServiceWarningDialog { service: session.hostService } }
-    }
-    OnDemandPopup {
-        id: permissionPrompt
-        sourceComponent: Component { PermissionPromptDialog { gate: session.permissionGate } }
-    }
+    HostServiceWarningDialog { id: serviceWarning; service: session.hostService }
+    PermissionPromptDialog { id: permissionPrompt; gate: session.permissionGate }
 
     // Closing the main window while the home page is shown asks first.
     property bool exitConfirmed: false
-    OnDemandPopup {
+    ExitConfirmDialog {
         id: exitConfirm
-        sourceComponent: Component {
-            ExitConfirmDialog {
-                onAccepted: {
-                    root.exitConfirmed = true
-                    root.Window.window.close()
-                }
-            }
+        onAccepted: {
+            root.exitConfirmed = true
+            Window.window.close()
         }
     }
     Connections {
@@ -124,8 +114,7 @@ Item {
     Connections {
         target: session.permissionGate
         function onPermissionPromptRequested(flag) {
-            permissionPrompt.active = true
-            permissionPrompt.item.flag = flag
+            permissionPrompt.flag = flag
             permissionPrompt.open()
         }
     }

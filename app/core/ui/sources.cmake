@@ -6,7 +6,6 @@ list(APPEND TM_APP_QML
     core/ui/AppBar.qml
     core/ui/AppPage.qml
     core/ui/DeviceIdField.qml
-    core/ui/OnDemandPopup.qml
     core/ui/PrimaryButton.qml
     core/ui/RiseInReveal.qml)
 list(APPEND TM_APP_RESOURCES core/ui/icons/back.svg)
