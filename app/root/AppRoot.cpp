@@ -16,6 +16,7 @@
 #include "app/core/device/config/DeviceConfigStore.h"
 #include "app/core/logging/AppLog.h"
 #include "app/core/platform/AppPaths.h"
+#include "app/core/platform/BackgroundWork.h"
 #include "app/core/platform/ChannelCall.h"
 #include "app/core/prefs/PrefsHelper.h"
 #include "app/core/routing/Router.h"
@@ -36,12 +37,17 @@ QUrl serviceWarningImageUrl(const QString& restHost) {
     return QUrl(QStringLiteral("https://%1/appdata/serviceStartWarning.png").arg(restHost));
 }
 
+// The certificates of the settings' extra CA file; none when there is no such file. The first
+// certificate read loads the TLS back-end, which is why this runs on a worker.
+QList<QSslCertificate> readExtraCa(const QString& caFile) {
+    return caFile.isEmpty() ? QList<QSslCertificate>() : QSslCertificate::fromPath(caFile);
+}
+
 // Adds the settings' extra CA (if any) to the TLS configuration every connection starts from.
-void trustExtraCa(const QString& caFile) {
+void trustExtraCa(const QString& caFile, const QList<QSslCertificate>& extra) {
     if (caFile.isEmpty()) {
         return;
     }
-    const QList<QSslCertificate> extra = QSslCertificate::fromPath(caFile);
     if (extra.isEmpty()) {
         AppLog::logger().warn("no certificate in the trusted CA file {}", caFile.toStdString());
         return;
@@ -72,6 +78,7 @@ void AppRoot::start() {
     if (isDesktop()) {
         prepareWindow();  // not awaited: it interleaves with initApp
     }
+    prepareQml();
     [](AppRoot* self) -> QCoro::Task<> {
         QPointer<AppRoot> guard(self);
         co_await self->initApp();
@@ -122,9 +129,9 @@ QCoro::Task<> AppRoot::initApp() {
         co_return;
     }
 
-    // Pictures that pages load from the local servers are checked against the same extra CA
-    // as the REST client.
-    trustExtraCa(settings_->trustedCaFile);
+    // Read on a worker while the key pair loads; in place before any connection is made.
+    QFuture<QList<QSslCertificate>> extraCa = startInBackground(
+        startupWork_, [caFile = settings_->trustedCaFile] { return readExtraCa(caFile); });
 
     // The app key pair, from the key container named by the settings.
     const QString containerPath =
@@ -146,6 +153,11 @@ QCoro::Task<> AppRoot::initApp() {
         fail(QStringLiteral("cannot load the app key pair: %1").arg(error));
         co_return;
     }
+
+    // Pictures that pages load from the local servers are checked against the same extra CA
+    // as the REST client. Waited for here, not in the event loop: the window must not draw
+    // before the root view is in it.
+    trustExtraCa(settings_->trustedCaFile, extraCa.result());
 
     auto prefs =
         PrefsHelper::open(appDataDir() + QLatin1Char('/') + PrefsHelper::kFileName, &error);
@@ -184,17 +196,30 @@ void AppRoot::putGlobalControllers() {
     services_.session = registry_.put(std::make_unique<SessionController>(std::move(session)));
 }
 
-void AppRoot::buildApp() {
+void AppRoot::prepareQml() {
     QQmlEngine* qml = engine_.qmlEngine();
     // The theme reaches popups and dialogs too, which live in the window's overlay, not under
-    // the root view: set it as the style's defaults before any control is made. The window's
-    // renderer says what draws it (QQuickWindow::graphicsApi() names only the hardware APIs).
+    // the root view: set it as the style's defaults before any control is made, and before the
+    // controls' module is imported by the loading below. The window's renderer says what draws
+    // it (QQuickWindow::graphicsApi() names only the hardware APIs).
     chooseControlsStyle(engine_.window()->rendererInterface()->graphicsApi());
     qputenv("QT_QUICK_CONTROLS_MATERIAL_THEME", "Light");
     qputenv("QT_QUICK_CONTROLS_MATERIAL_ACCENT", kAccentColor);
     qputenv("QT_QUICK_CONTROLS_MATERIAL_PRIMARY", kAccentColor);
     qml->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    // Resolving the imports (Qt Quick, the controls and their style) takes most of the first
+    // screen's QML time: the type loader does it on its own thread while initApp runs. The
+    // UI thread does not wait for it in the event loop, where it would let the window draw
+    // an empty first frame: buildApp's synchronous load of the same file finishes it there.
+    for (const QString& page :
+         {QStringLiteral("root/RootView.qml"), QStringLiteral("core/preload/SplashPage.qml")}) {
+        preloads_.push_back(
+            std::make_unique<QQmlComponent>(qml, modulePage(page), QQmlComponent::Asynchronous));
+    }
+}
 
+void AppRoot::buildApp() {
+    QQmlEngine* qml = engine_.qmlEngine();
     router_ = std::make_unique<Router>(registry_, appRoutes(services_));
     services_.router = router_.get();
     services_.appController->attachRouter(router_.get());
@@ -216,6 +241,8 @@ void AppRoot::buildApp() {
     component.completeCreate();
     rootView_ = rootView;
     router_->offAllNamed(QStringLiteral("/preload"));
+    // The engine's type cache keeps what they loaded.
+    preloads_.clear();
 }
 
 void AppRoot::fail(const QString& reason) {

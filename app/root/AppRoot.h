@@ -6,8 +6,11 @@
 #include <qcoro/qcorotask.h>
 #include <QObject>
 #include <QPointer>
+#include <QQmlComponent>
 #include <QQuickItem>
+#include <QThreadPool>
 #include <memory>
+#include <vector>
 
 #include "app/core/routing/ControllerRegistry.h"
 #include "app/core/services/AppServices.h"
@@ -53,6 +56,9 @@ private:
     QCoro::Task<> prepareWindow();
     QCoro::Task<> initApp();
     void putGlobalControllers();
+    // The style and the background loading of the first screen's QML, begun before initApp so
+    // that both run at once.
+    void prepareQml();
     void buildApp();
     // Start-up cannot go on: log, tell stderr, leave with exit code 1.
     void fail(const QString& reason);
@@ -66,6 +72,10 @@ private:
     ControllerRegistry registry_;
     Notifier notifier_;
     std::unique_ptr<Router> router_;
+    // Start-up work that must not hold up the UI thread.
+    QThreadPool startupWork_;
+    // The first screen's QML, loading in the background until the root view is built.
+    std::vector<std::unique_ptr<QQmlComponent>> preloads_;
     QPointer<QQuickItem> rootView_;
     AppServices services_;
 };

@@ -50,7 +50,7 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: 40
                 height: 40
-                source: "icons/info.svg"
+                // Set when a toast is shown: no picture is decoded before the first one.
                 sourceSize: Qt.size(40, 40)
                 visible: false
             }

@@ -1,7 +1,9 @@
 // tm_startup_bench: how long the app takes from its start to its first picture on the screen,
 // cold (a fresh home: no caches of its own, GStreamer's plug-in registry not yet built) and warm
-// (the same home again), and its resident memory 10 s after the start — beside a minimal Qt Quick
-// window measured the same way, the floor of any Qt Quick start on this machine.
+// (the same home again), the CPU time its UI thread had used by then, and its resident memory 10 s
+// after the start — beside a minimal Qt Quick window measured the same way, the floor of any Qt
+// Quick start on this machine. The UI thread's CPU time grows far less than the wall time when
+// other programs load the machine.
 //
 //   tm_startup_bench [--rounds N]
 //
@@ -40,6 +42,7 @@ constexpr auto kPaintTimeout = 30s;
 
 struct Start {
     std::optional<double> paintMs;
+    std::optional<double> uiCpuMs;     // the main thread's run time when the picture was seen
     std::optional<double> residentMb;  // 10 s after the start
 };
 
@@ -59,6 +62,16 @@ std::optional<double> residentMb(qint64 pid) {
     return kb ? std::optional<double>(double(*kb) / 1024.0) : std::nullopt;
 }
 
+// The run time of the process's main thread (the UI thread of a Qt program) so far.
+std::optional<double> mainThreadCpuMs(qint64 pid) {
+    QFile schedstat(QStringLiteral("/proc/%1/task/%1/schedstat").arg(pid));
+    if (!schedstat.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    const auto ns = bench::parseSchedstatRunNs(schedstat.readAll().toStdString());
+    return ns ? std::optional<double>(double(*ns) / 1e6) : std::nullopt;
+}
+
 Start measureStart(bench::XScreenGrabber& grabber, const Launch& launch) {
     Start result;
     const auto before = grabber.grab();
@@ -72,6 +85,7 @@ Start measureStart(bench::XScreenGrabber& grabber, const Launch& launch) {
     }
     if (const auto paint = bench::waitForFirstPaint(grabber, quiet, startedAt, kPaintTimeout)) {
         result.paintMs = double(paint->count());
+        result.uiCpuMs = mainThreadCpuMs(launch.processId());
     }
     const auto rest = kMemoryAfter - (Clock::now() - startedAt);
     if (rest > 0s) {
@@ -87,6 +101,7 @@ Start measureStart(bench::XScreenGrabber& grabber, const Launch& launch) {
 struct Row {
     const char* program;
     std::vector<double> cold, warm, memory;
+    std::vector<double> coldUiCpu, warmUiCpu;
 };
 
 void keep(std::vector<double>& values, std::optional<double> value) {
@@ -114,8 +129,9 @@ void printRow(const Row& row) {
                       *std::max_element(values.begin(), values.end()));
         return std::string(text);
     };
-    std::printf("%-16s %-20s %-20s %-20s\n", row.program, cell(row.cold).c_str(),
-                cell(row.warm).c_str(), cell(row.memory).c_str());
+    std::printf("%-16s %-20s %-20s %-20s %-20s %-20s\n", row.program, cell(row.cold).c_str(),
+                cell(row.warm).c_str(), cell(row.coldUiCpu).c_str(), cell(row.warmUiCpu).c_str(),
+                cell(row.memory).c_str());
 }
 
 }  // namespace
@@ -140,12 +156,13 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    Row minimal{"minimal window", {}, {}, {}};
-    Row app{"app", {}, {}, {}};
+    Row minimal{"minimal window", {}, {}, {}, {}, {}};
+    Row app{"app", {}, {}, {}, {}, {}};
     for (int round = 0; round < rounds; ++round) {
         // The minimal window has no caches of its own: its cold and warm starts differ only by
         // what the system keeps between runs.
-        for (std::vector<double>* times : {&minimal.cold, &minimal.warm}) {
+        for (auto [times, uiCpu] : {std::pair{&minimal.cold, &minimal.coldUiCpu},
+                                    std::pair{&minimal.warm, &minimal.warmUiCpu}}) {
             e2e::WatchedProcess window(QStringLiteral("minimal window"),
                                        {SIGTERM, /*diesOfSignal=*/true, 10000});
             window.process().setProcessEnvironment([&] {
@@ -158,23 +175,29 @@ int main(int argc, char** argv) {
                 grabber, {[&] { return window.start(QStringLiteral(TM_MINIMAL_WINDOW_PATH), {}); },
                           [&] { return window.processId(); }, [&] { window.stop(); }});
             keep(*times, start.paintMs);
+            keep(*uiCpu, start.uiCpuMs);
             keep(minimal.memory, start.residentMb);
         }
         // One installation: its first start is cold, its second warm.
         e2e::AppInstance instance(display.display(), QStringLiteral("app"));
-        for (std::vector<double>* times : {&app.cold, &app.warm}) {
+        for (auto [times, uiCpu] :
+             {std::pair{&app.cold, &app.coldUiCpu}, std::pair{&app.warm, &app.warmUiCpu}}) {
             const Start start = measureStart(
                 grabber, {[&] { return instance.start(); }, [&] { return instance.processId(); },
                           [&] { instance.stop(); }});
             keep(*times, start.paintMs);
+            keep(*uiCpu, start.uiCpuMs);
             keep(app.memory, start.residentMb);
         }
         std::fprintf(stderr, "round %d of %d done\n", round + 1, rounds);
     }
 
-    std::printf("start to first picture, ms: p50 (max) over %d starts each; memory 10 s after\n",
-                rounds);
-    std::printf("%-16s %-20s %-20s %-20s\n", "program", "cold ms", "warm ms", "resident MB");
+    std::printf(
+        "start to first picture, ms, and the UI thread's CPU time by then: p50 (max) over %d "
+        "starts each; memory 10 s after\n",
+        rounds);
+    std::printf("%-16s %-20s %-20s %-20s %-20s %-20s\n", "program", "cold ms", "warm ms",
+                "UI CPU cold ms", "UI CPU warm ms", "resident MB");
     printRow(minimal);
     printRow(app);
 

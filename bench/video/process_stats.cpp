@@ -47,6 +47,19 @@ std::optional<uint64_t> parseCpuTicks(std::string_view stat) {
     return total;
 }
 
+std::optional<uint64_t> parseSchedstatRunNs(std::string_view schedstat) {
+    const size_t end = schedstat.find(' ');
+    if (end == 0 || end == std::string_view::npos) {
+        return std::nullopt;
+    }
+    uint64_t ns = 0;
+    const auto result = std::from_chars(schedstat.data(), schedstat.data() + end, ns);
+    if (result.ec != std::errc() || result.ptr != schedstat.data() + end) {
+        return std::nullopt;
+    }
+    return ns;
+}
+
 std::optional<uint64_t> parseStatusKb(std::string_view status, std::string_view field) {
     size_t line = 0;
     while (line < status.size()) {

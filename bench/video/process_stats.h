@@ -18,6 +18,12 @@ std::optional<uint64_t> parseCpuTicks(std::string_view stat);
 // A "Name:  123 kB" field of /proc/<pid>/status (VmHWM, VmRSS, ...) in kB.
 std::optional<uint64_t> parseStatusKb(std::string_view status, std::string_view field);
 
+// The time a thread has run on a CPU, in nanoseconds: the first field of
+// /proc/<pid>/task/<tid>/schedstat ("<run ns> <wait ns> <time slices>"). Unlike the clock ticks
+// of stat it is exact, and unlike the wall time it barely grows when other programs load the
+// machine.
+std::optional<uint64_t> parseSchedstatRunNs(std::string_view schedstat);
+
 // Per cent of one core: 100 = one core busy all the time, 250 = two and a half.
 double cpuPercent(uint64_t ticksBefore, uint64_t ticksAfter, long ticksPerSecond,
                   double wallSeconds);

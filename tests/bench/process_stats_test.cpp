@@ -14,6 +14,7 @@
 namespace {
 
 using bench::parseCpuTicks;
+using bench::parseSchedstatRunNs;
 using bench::parseStatusKb;
 
 // A real line's shape, with a program name holding spaces and parentheses; utime 1500,
@@ -29,6 +30,14 @@ const char* kStatus =
 TEST(ProcessStats, CpuTicksAreUserSystemAndEndedChildren) {
     EXPECT_EQ(parseCpuTicks(kStat), 1500u + 250u + 30u + 20u);
     EXPECT_EQ(parseCpuTicks("1 (init) S 0 1 1 0 -1 0 0 0 0 0 7 3 0 0 20 0 1 0 5 0 0"), 10u);
+}
+
+TEST(ProcessStats, ThreadRunTimeIsTheFirstSchedstatField) {
+    EXPECT_EQ(parseSchedstatRunNs("14794142 2854005 5\n"), 14794142u);
+    EXPECT_EQ(parseSchedstatRunNs("0 0 0"), 0u);
+    for (const char* line : {"", "14794142", " 14794142 2854005 5", "-5 2 1", "12a 3 4"}) {
+        EXPECT_FALSE(parseSchedstatRunNs(line).has_value()) << line;
+    }
 }
 
 TEST(ProcessStats, BrokenStatLinesGiveNothing) {
