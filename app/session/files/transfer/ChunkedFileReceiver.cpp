@@ -44,6 +44,9 @@ void ChunkedFileReceiver::handleMessage(const QByteArray& message) {
         AppLog::logger().debug("RECEIVER: message after the end of the file ignored");
         return;
     }
+    // The lines per chunk are at trace level: at debug level they held up the thread that
+    // answers the peer.
+    AppLog::logger().trace("Handling data message");
     FileChunkParse parsed = parseChunk(message);
     if (!parsed.chunk) {
         // Not acknowledged: the sender's window stays taken by it.
@@ -120,9 +123,12 @@ void ChunkedFileReceiver::takeReadyChunks() {
             ++acksAfterWrite_;
         }
         const qint64 chunkStart = chunk.chunkStart;
+        const qint64 chunkEnd = chunk.end();
+        AppLog::logger().trace("RECEIVER: Chunk received {} of {} of {}", chunkStart,
+                               chunk.fileSize, filename_.toStdString());
         writes_.push_back({std::move(chunk), !early});
         if (early) {
-            acknowledge(chunkStart, false);
+            acknowledge(chunkStart, chunkEnd, false);
             if (!self || state_ != State::Receiving) {
                 return;
             }
@@ -137,6 +143,7 @@ void ChunkedFileReceiver::takeReadyChunks() {
 QCoro::Task<> ChunkedFileReceiver::writeQueued() {
     if (writing_) {
         // The run under way writes what was queued meanwhile when its turn comes.
+        AppLog::logger().trace("RECEIVER: Skipping, already processing message");
         co_return;
     }
     QPointer<ChunkedFileReceiver> self(this);
@@ -187,7 +194,8 @@ QCoro::Task<> ChunkedFileReceiver::writeQueued() {
                 continue;
             }
             --acksAfterWrite_;
-            acknowledge(write.chunk.chunkStart, write.chunk.end() == write.chunk.fileSize);
+            acknowledge(write.chunk.chunkStart, write.chunk.end(),
+                        write.chunk.end() == write.chunk.fileSize);
             if (!self || state_ == State::Finished) {
                 co_return;
             }
@@ -202,7 +210,7 @@ QCoro::Task<> ChunkedFileReceiver::writeQueued() {
     writing_ = false;
 }
 
-QCoro::Task<> ChunkedFileReceiver::acknowledge(qint64 chunkStart, bool complete) {
+QCoro::Task<> ChunkedFileReceiver::acknowledge(qint64 chunkStart, qint64 chunkEnd, bool complete) {
     QPointer<ChunkedFileReceiver> self(this);
     const auto sendText = link_.sendText;
     auto sending = sendText(chunkAckText(chunkStart, complete));
@@ -210,9 +218,14 @@ QCoro::Task<> ChunkedFileReceiver::acknowledge(qint64 chunkStart, bool complete)
     if (!self) {
         co_return;
     }
-    if (!acknowledged && !complete && state_ == State::Receiving) {
-        fail(QStringLiteral("could not acknowledge chunk %1").arg(chunkStart), true);
+    if (!acknowledged) {
+        if (!complete && state_ == State::Receiving) {
+            fail(QStringLiteral("could not acknowledge chunk %1").arg(chunkStart), true);
+        }
+        co_return;
     }
+    AppLog::logger().trace("RECEIVER: Sent ack for chunk {}-{}. Completed: {}", chunkStart,
+                           chunkEnd, complete);
 }
 
 QCoro::Task<> ChunkedFileReceiver::moveIntoPlace() {

@@ -78,7 +78,7 @@ private:
     // Moves the chunks that continue the file into the write queue, acknowledging what may be.
     void takeReadyChunks();
     QCoro::Task<> writeQueued();
-    QCoro::Task<> acknowledge(qint64 chunkStart, bool complete);
+    QCoro::Task<> acknowledge(qint64 chunkStart, qint64 chunkEnd, bool complete);
     QCoro::Task<> moveIntoPlace();
     void fail(const QString& error, bool closeChannel);
     void report(const FileReceiveResult& result);

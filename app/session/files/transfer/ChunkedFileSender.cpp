@@ -75,14 +75,20 @@ void ChunkedFileSender::sendNextChunks() {
         AppLog::logger().debug("SENDER: File sent completed, cancelled");
         return;
     }
-    // No line per chunk here or for its acknowledgement: at debug level the formatting and the
-    // writes to the log outputs, a dozen a round trip, held up the thread that answers the peer.
+    // The lines per chunk and per acknowledgement are at trace level: at debug level their
+    // formatting and writes, a dozen a round trip, held up the thread that answers the peer.
+    if (inFlight() >= kMaxChunksInFlight) {
+        AppLog::logger().trace("SENDER: Already max massages in flight, cancelled");
+    }
     QPointer<ChunkedFileSender> self(this);
     while (state_ == State::Sending && !lastChunkStart_ && inFlight() < kMaxChunksInFlight &&
            !ready_.empty()) {
         ReadyChunk chunk = std::move(ready_.front());
         ready_.pop_front();
+        AppLog::logger().trace("SENDER: Sending chunk for {}", filename_.toStdString());
+        AppLog::logger().trace("SENDER: Sending chunk: {}", chunk.start);
         unacked_.push_back(chunk.start);
+        AppLog::logger().trace("Increased inFlightMessageCount {}", inFlight());
         if (chunk.last) {
             AppLog::logger().debug("SENDER: Last chunk sent");
             lastChunkStart_ = chunk.start;
@@ -218,6 +224,8 @@ void ChunkedFileSender::handleText(const QString& text) {
     while (!unacked_.empty() && unacked_.front() <= chunk) {
         unacked_.pop_front();
     }
+    AppLog::logger().trace("SENDER: Decreased inFlightMessageCount {}", inFlight());
+    AppLog::logger().trace("SENDER: Received ack for chunk: {} Completed: {}", chunk, complete);
     QPointer<ChunkedFileSender> self(this);
     if (onProgress) {
         onProgress(chunk, fileSize_);
@@ -242,6 +250,7 @@ void ChunkedFileSender::handleText(const QString& text) {
         finish({FileSendResult::Outcome::Done, {}}, true);
         return;
     }
+    AppLog::logger().trace("SENDER: Sending next chunk...");
     sendNextChunks();
 }
 

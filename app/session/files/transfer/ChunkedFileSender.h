@@ -48,6 +48,8 @@ public:
 
     bool finished() const { return state_ == State::Finished; }
     int inFlight() const { return static_cast<int>(unacked_.size()); }
+    // Chunks read from the disk and waiting for room in the window.
+    int chunksReadAhead() const { return static_cast<int>(ready_.size()); }
     qint64 fileSize() const { return fileSize_; }
 
 private:

@@ -117,7 +117,7 @@ TEST_F(ChunkedFileSenderTest, AnAcknowledgementIsAnsweredFromWhatWasReadAhead) {
     const QByteArray bytes = tmtest::randomBytes(30 * kChunkMessageSize, 6);
     makeSender(QStringLiteral("a.bin"), bytes).start();
     ASSERT_TRUE(waitUntil([&] { return channel.binaries.size() == kMaxChunksInFlight; }));
-    settle();
+    ASSERT_TRUE(waitUntil([&] { return sender->chunksReadAhead() == kMaxChunksInFlight; }));
 
     // The disk is busy from now on: the next chunks must already be in memory.
     QSemaphore diskFree;
